@@ -1,0 +1,88 @@
+#include "platform/kernel/Module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/kernel/Files.h"
+
+namespace {
+
+struct TLibrary {
+  std::string Folder;        // a folder library: its resources live here
+  void* Shared = nullptr;    // a shared object loaded with dlopen
+};
+
+// Handles are small numbers above 32, so no valid handle looks like an error code.
+std::mutex gLock;
+std::map<std::uintptr_t, TLibrary> gLibraries;
+std::uintptr_t gNextHandle = 0x1000;
+
+}  // namespace
+
+namespace kernel {
+
+std::string ProgramFileName() {
+  std::string path(4096, '\0');
+  ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return {};
+  path.resize(static_cast<std::size_t>(n));
+  return path;
+}
+
+std::string FindResourceFile(HMODULE module, std::string_view name, std::string_view extension) {
+  std::lock_guard guard(gLock);
+  auto it = gLibraries.find(reinterpret_cast<std::uintptr_t>(module));
+  if (it == gLibraries.end() || it->second.Folder.empty() || name.empty()) return {};
+  std::string candidate = it->second.Folder + "/" + std::string(name);
+  if (IsRegularFile(candidate)) return ResolvePath(candidate);
+  candidate += std::string(extension);
+  if (IsRegularFile(candidate)) return ResolvePath(candidate);
+  return {};
+}
+
+int LoadedLibraryCount() {
+  std::lock_guard guard(gLock);
+  return static_cast<int>(gLibraries.size());
+}
+
+}  // namespace kernel
+
+DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) return 0;
+  std::string path;
+  if (module == nullptr) path = kernel::ProgramFileName();
+  DWORD n = static_cast<DWORD>(std::min<std::size_t>(path.size(), size - 1));
+  std::memcpy(buffer, path.data(), n);
+  buffer[n] = '\0';
+  return n;
+}
+
+HMODULE LoadLibraryA(const char* name) {
+  if (name == nullptr || *name == '\0') return nullptr;
+  TLibrary library;
+  if (kernel::IsDirectory(name)) {
+    library.Folder = kernel::ResolvePath(name);
+  } else if (kernel::IsRegularFile(name)) {
+    library.Shared = ::dlopen(kernel::ResolvePath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library.Shared == nullptr) return nullptr;
+  } else {
+    return nullptr;
+  }
+  std::lock_guard guard(gLock);
+  std::uintptr_t handle = gNextHandle++;
+  gLibraries.emplace(handle, std::move(library));
+  return reinterpret_cast<HMODULE>(handle);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  std::lock_guard guard(gLock);
+  auto it = gLibraries.find(reinterpret_cast<std::uintptr_t>(module));
+  if (it == gLibraries.end()) return FALSE;
+  if (it->second.Shared != nullptr) ::dlclose(it->second.Shared);
+  gLibraries.erase(it);
+  return TRUE;
+}

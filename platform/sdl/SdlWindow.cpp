@@ -1,0 +1,110 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/vcl/SysUtils.h"
+
+namespace sdl {
+namespace {
+TSdlWindow* gCurrent = nullptr;
+}
+
+TSdlWindow::TSdlWindow(const TWindowOptions& options) {
+  // A plain window must not pull in OpenGL: software rendering, no framebuffer acceleration.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw Exception(std::string("Can't open the display: ") + SDL_GetError());
+  }
+  Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.Maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  flags |= options.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  fWindow = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.Width, options.Height, flags);
+  if (fWindow == nullptr) {
+    std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw Exception("Can't open the window: " + error);
+  }
+  fRenderer = SDL_CreateRenderer(fWindow, -1, 0);
+  if (fRenderer == nullptr) {
+    std::string error = SDL_GetError();
+    SDL_DestroyWindow(fWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw Exception("Can't make a renderer: " + error);
+  }
+  gCurrent = this;
+}
+
+TSdlWindow::~TSdlWindow() {
+  if (gCurrent == this) gCurrent = nullptr;
+  if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
+  SDL_DestroyRenderer(fRenderer);
+  SDL_DestroyWindow(fWindow);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TSdlWindow* TSdlWindow::Current() { return gCurrent; }
+
+void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return;
+  if (fTexture == nullptr || width != fPictureW || height != fPictureH) {
+    if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
+    fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (fTexture == nullptr) return;
+    fPictureW = width;
+    fPictureH = height;
+  }
+  SDL_UpdateTexture(fTexture, nullptr, pixels, pitchBytes);
+}
+
+POINT TSdlWindow::ClientSize() const {
+  int w = 0;
+  int h = 0;
+  SDL_GetRendererOutputSize(fRenderer, &w, &h);
+  return {w, h};
+}
+
+RECT TSdlWindow::PictureRect() const {
+  POINT client = ClientSize();
+  int pw = fPictureW > 0 ? fPictureW : 800;
+  int ph = fPictureH > 0 ? fPictureH : 600;
+  // Whole-number scales keep pixels sharp; below 1:1 or between, fit exactly.
+  double scale = std::min(static_cast<double>(client.x) / pw, static_cast<double>(client.y) / ph);
+  if (scale >= 1.0) scale = std::floor(scale);
+  int w = static_cast<int>(pw * scale);
+  int h = static_cast<int>(ph * scale);
+  LONG left = (client.x - w) / 2;
+  LONG top = (client.y - h) / 2;
+  return {left, top, left + w, top + h};
+}
+
+void TSdlWindow::Repaint() {
+  SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(fRenderer);
+  if (fTexture != nullptr) {
+    RECT r = PictureRect();
+    SDL_Rect dst{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    SDL_RenderCopy(fRenderer, fTexture, nullptr, &dst);
+  }
+  if (OnDrawOverlay) OnDrawOverlay(fRenderer);
+  SDL_RenderPresent(fRenderer);
+}
+
+std::vector<std::uint32_t> TSdlWindow::ReadPixels(int* width, int* height) const {
+  POINT client = ClientSize();
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(client.x) * client.y);
+  if (!pixels.empty()) {
+    SDL_RenderReadPixels(fRenderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), client.x * 4);
+  }
+  if (width != nullptr) *width = client.x;
+  if (height != nullptr) *height = client.y;
+  return pixels;
+}
+
+}  // namespace sdl

@@ -1,0 +1,68 @@
+// The form library's run-time helpers: the exception root, text formatting and
+// conversion, and the character rules the system's texts follow.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+// The root of every exception of the system; carries one message text.
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : fMessage(std::move(message)) {}
+  ~Exception() override = default;
+  const std::string& Message() const { return fMessage; }
+  const char* what() const noexcept override { return fMessage.c_str(); }
+
+ private:
+  std::string fMessage;
+};
+
+// A text that is no number where a number was asked for.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+namespace vcl::detail {
+template <class T>
+decltype(auto) FormatArg(const T& value) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    return value.c_str();
+  } else if constexpr (std::is_same_v<T, std::string_view>) {
+    static_assert(!std::is_same_v<T, std::string_view>, "pass std::string to Format, not string_view");
+    return "";
+  } else {
+    return value;
+  }
+}
+}  // namespace vcl::detail
+
+// printf-style formatting (%s takes std::string or const char*, %d an int).
+template <class... Args>
+std::string Format(const char* format, const Args&... args) {
+  int n = std::snprintf(nullptr, 0, format, vcl::detail::FormatArg(args)...);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  std::snprintf(out.data(), out.size() + 1, format, vcl::detail::FormatArg(args)...);
+  return out;
+}
+
+// Optional sign and decimal digits, or '$'/"0x" with hexadecimal digits, in the
+// signed 32-bit range; anything else raises EConvertError
+// "'%s' is not a valid integer value".
+int StrToInt(const std::string& text);
+
+// Upper-casing of 8-bit text by the C library's current locale.
+std::string UpperCase(std::string_view text);
+
+// Removes every character below code 33 from both ends.
+std::string Trim(std::string_view text);
+
+std::string IntToStr(long long value);
+
+// The general number format: whole numbers without a decimal point.
+std::string FloatToStr(double value);
