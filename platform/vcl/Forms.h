@@ -5,11 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/WinTypes.h"
 #include "platform/vcl/Controls.h"
 
 class TForm : public TControl {
  public:
   explicit TForm(TComponent* AOwner) : TControl(AOwner) {}
+
+  // The form's window; the display and the message loop know it by this handle.
+  HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TForm*>(this)); }
 
   // Asks the window to be drawn again (a control or the picture changed).
   void Invalidate() { fInvalidated = true; }
