@@ -40,8 +40,17 @@ class TSdlWindow {
   SDL_Window* Window() const { return fWindow; }
   SDL_Renderer* Renderer() const { return fRenderer; }
 
-  // Copies a picture (XRGB8888 rows) into the window's texture; shown at the next Repaint.
+  // Copies a picture (XRGB8888 rows) into the window's texture; shown at the
+  // next Repaint, which the message loop makes when it comes round.
   void UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+  // Says the picture changed by other means; the message loop repaints.
+  void PictureChanged() { fPictureChanged = true; }
+  // True once after each change of the picture.
+  bool TakePictureChanged() {
+    bool was = fPictureChanged;
+    fPictureChanged = false;
+    return was;
+  }
   int PictureWidth() const { return fPictureW; }
   int PictureHeight() const { return fPictureH; }
 
@@ -54,6 +63,12 @@ class TSdlWindow {
   void Repaint();
   std::function<void(SDL_Renderer*)> OnDrawOverlay;
 
+  // The window's icon from a BMP file; false when it cannot be read.
+  bool SetIcon(const std::string& bmpPath);
+  // Full screen on the desktop's mode, or back to the window.
+  void ToggleFullScreen();
+  bool FullScreen() const;
+
   // Reads back what the last Repaint put on screen (XRGB8888), for tests.
   std::vector<std::uint32_t> ReadPixels(int* width, int* height) const;
 
@@ -63,6 +78,16 @@ class TSdlWindow {
   SDL_Texture* fTexture = nullptr;
   int fPictureW = 0;
   int fPictureH = 0;
+  bool fPictureChanged = true;
 };
+
+// The client size of the main window on a usable screen area: the largest
+// whole multiple of 800 x 600 that fits, or 4:3 fitted into a smaller screen.
+POINT MainWindowSize(int usableWidth, int usableHeight);
+
+// The program's window: titled "Vipla", resizable, maximized where a window
+// manager allows, sized by MainWindowSize for the usable area of the first
+// display, with the icon from iconPath (none when it cannot be read).
+std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath);
 
 }  // namespace sdl

@@ -24,6 +24,10 @@ class TShiftState {
   }
   constexpr bool Contains(TShiftFlag f) const { return (fBits & static_cast<std::uint8_t>(f)) != 0; }
   constexpr bool Empty() const { return fBits == 0; }
+  constexpr TShiftState& operator|=(TShiftFlag f) {
+    fBits |= static_cast<std::uint8_t>(f);
+    return *this;
+  }
   constexpr bool operator==(const TShiftState&) const = default;
 
  private:
