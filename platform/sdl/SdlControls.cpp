@@ -109,6 +109,7 @@ TSdlControls::TSdlControls(TSdlWindow& window) : fWindow(window) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // never write imgui.ini into the current folder
   io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the window's cursor is SDL's
   ImGui_ImplSDL2_InitForSDLRenderer(window.Window());
   ImGui_ImplSDLRenderer_Init(window.Renderer());
   fWindow.OnDrawOverlay = [this](SDL_Renderer*) { Draw(); };

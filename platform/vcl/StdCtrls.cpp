@@ -36,19 +36,27 @@ void TMemo::KeyDown(WORD& Key, TShiftState) {
 
 TEdit::TEdit(TComponent* AOwner) : TControl(AOwner) { Color = clWindow; }
 
-int TEdit::SelStart() const { return std::clamp(fCaret, 0, static_cast<int>(Text.size())); }
+int TEdit::SelStart() const {
+  if (Text != fCaretText) return static_cast<int>(Text.size());
+  return std::clamp(fCaret, 0, static_cast<int>(Text.size()));
+}
+
+void TEdit::SetSelStart(int position) {
+  fCaretText = Text;
+  fCaret = std::clamp(position, 0, static_cast<int>(Text.size()));
+}
 
 void TEdit::KeyDown(WORD& Key, TShiftState Shift) {
   if (OnKeyDown) OnKeyDown(this, Key, Shift);
   int caret = SelStart();
   switch (Key) {
-    case VK_LEFT: fCaret = std::max(0, caret - 1); break;
-    case VK_RIGHT: fCaret = std::min(static_cast<int>(Text.size()), caret + 1); break;
-    case VK_HOME: fCaret = 0; break;
-    case VK_END: fCaret = static_cast<int>(Text.size()); break;
+    case VK_LEFT: SetSelStart(caret - 1); break;
+    case VK_RIGHT: SetSelStart(caret + 1); break;
+    case VK_HOME: SetSelStart(0); break;
+    case VK_END: SetSelStart(static_cast<int>(Text.size())); break;
     case VK_DELETE:
       if (caret < static_cast<int>(Text.size())) Text.erase(static_cast<std::size_t>(caret), 1);
-      fCaret = caret;
+      SetSelStart(caret);
       break;
     default: break;
   }
@@ -60,15 +68,15 @@ void TEdit::KeyPress(char& Key) {
   int caret = SelStart();
   if (Key == '\b') {
     if (caret > 0) Text.erase(static_cast<std::size_t>(caret - 1), 1);
-    fCaret = std::max(0, caret - 1);
+    SetSelStart(caret - 1);
     return;
   }
   if (static_cast<unsigned char>(Key) < 32) return;  // Enter, Escape and the like do nothing in one line
   Text.insert(static_cast<std::size_t>(caret), 1, Key);
-  fCaret = caret + 1;
+  SetSelStart(caret + 1);
 }
 
-void TEdit::MouseDown(int, int, int) { fCaret = static_cast<int>(Text.size()); }
+void TEdit::MouseDown(int, int, int) { SetSelStart(static_cast<int>(Text.size())); }
 
 void TButton::KeyDown(WORD& Key, TShiftState) {
   if (Key == VK_SPACE || Key == VK_RETURN) Click();

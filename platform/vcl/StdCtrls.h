@@ -38,9 +38,9 @@ class TEdit : public TControl {
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
 
-  // Caret position, 0..Text size.
+  // Caret position, 0..Text size; after Text was changed from outside, its end.
   int SelStart() const;
-  void SetSelStart(int position) { fCaret = position; }
+  void SetSelStart(int position);
 
   bool IsFocusable() const override { return true; }
   void KeyDown(WORD& Key, TShiftState Shift) override;
@@ -49,6 +49,7 @@ class TEdit : public TControl {
 
  private:
   int fCaret = 0;
+  std::string fCaretText;  // the text the caret was placed in
 };
 
 // A push button; "&" in the caption marks its Alt accelerator letter.

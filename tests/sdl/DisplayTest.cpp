@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "platform/sdl/SdlApp.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StdCtrls.h"
@@ -90,6 +92,17 @@ struct TOnScreen : ::testing::Test {
     }
   }
 
+  // Reads the window back; with VIPLA_SCREENSHOT_DIR set, also saves it as <name>.bmp there.
+  std::vector<std::uint32_t> Screen(int& w, int& h, const char* name) {
+    std::vector<std::uint32_t> pixels = platform->Window().ReadPixels(&w, &h);
+    if (const char* dir = std::getenv("VIPLA_SCREENSHOT_DIR")) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
+      SDL_SaveBMP(s, (std::string(dir) + "/" + name + ".bmp").c_str());
+      SDL_FreeSurface(s);
+    }
+    return pixels;
+  }
+
   std::uint32_t PixelAt(const std::vector<std::uint32_t>& pixels, int width, int x, int y) {
     return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF;
   }
@@ -112,14 +125,9 @@ struct TOnScreen : ::testing::Test {
 TEST_F(TOnScreen, DrawsTheControlsWhereTheyStandOverThePicture) {
   int w = 0;
   int h = 0;
-  std::vector<std::uint32_t> pixels = platform->Window().ReadPixels(&w, &h);
+  std::vector<std::uint32_t> pixels = Screen(w, h, "controls");
   ASSERT_EQ(w, 800);
   ASSERT_EQ(h, 600);
-  if (const char* shot = std::getenv("VIPLA_SCREENSHOT")) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
-    SDL_SaveBMP(s, shot);
-    SDL_FreeSurface(s);
-  }
   EXPECT_EQ(PixelAt(pixels, w, 100, 100), kPicture);   // bare picture
   EXPECT_EQ(PixelAt(pixels, w, 250, 330), 0xF0F0F0u);  // the menu panel's face
   EXPECT_EQ(PixelAt(pixels, w, 400, 460), 0xFFFFFFu);  // inside the edit box
@@ -140,6 +148,47 @@ TEST_F(TOnScreen, DrawsTheControlsWhereTheyStandOverThePicture) {
   }
   EXPECT_GT(green, 150);
   EXPECT_EQ(outside, 0);
+}
+
+TEST_F(TOnScreen, PickersAndNotifyLinesScaleWithThePictureInABiggerWindow) {
+  auto* group = form->Own<TGroupBox>();
+  group->SetParent(form);
+  group->SetBounds(504, 72, 201, 113);
+  group->Caption = "Chose Level";
+  auto* track = form->Own<TTrackBar>();
+  track->SetParent(group);
+  track->SetBounds(24, 24, 150, 45);
+  track->SetRange(1, 10);
+  track->SetPosition(7);
+  auto* mazes = form->Own<TGroupBox>();
+  mazes->SetParent(form);
+  mazes->SetBounds(504, 192, 201, 169);
+  mazes->Caption = "Choose Maze";
+  auto* list = form->Own<TFileListBox>();
+  list->SetParent(mazes);
+  list->SetBounds(24, 24, 153, 89);
+  form->Edit->Text = "LEVEL 7";
+  form->Edit->SetFocus();
+  form->ShowNotifyLines = true;
+  form->NotifyLines.Add("Level 7");
+  form->NotifyLines.Add("Maze1.maz loaded");
+  SDL_SetWindowSize(platform->Window().Window(), 1600, 1200);
+  Pump([] { return false; }, 300);
+  form->Invalidate();
+  app.ProcessMessages();
+
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint32_t> pixels = Screen(w, h, "scaled");
+  ASSERT_EQ(w, 1600);
+  RECT r = platform->Window().PictureRect();
+  EXPECT_EQ(r.right - r.left, 1600);  // a whole 2:1
+  EXPECT_EQ(PixelAt(pixels, w, 2 * 250, 2 * 330), 0xF0F0F0u);  // the menu panel, twice as big
+  EXPECT_EQ(PixelAt(pixels, w, 2 * 239, 2 * 330), kPicture);
+  EXPECT_EQ(PixelAt(pixels, w, 2 * 530, 2 * 300), 0xFFFFFFu);  // inside the file list, below its names
+  // The thumb at 7 of 1..10 is the blue of focus-less thumbs.
+  int thumbX = 2 * (504 + 24 + 12 + (150 - 24) * 6 / 9);
+  EXPECT_EQ(PixelAt(pixels, w, thumbX, 2 * (72 + 24 + 16)), 0x007AD9u);
 }
 
 TEST_F(TOnScreen, HidingAPanelTakesItOffTheScreen) {

@@ -138,7 +138,10 @@ TEST_F(TFormFixture, TheEditBoxTypesAndEditsAtTheCaret) {
   form.DispatchKeyPress('\x1b');
   EXPECT_EQ(edit->Text, "EVE");
   EXPECT_EQ(edit->SelStart(), 3);
-  edit->Text.clear();  // the caret follows text changed from outside
+  edit->Text = "LEVEL";  // text changed from outside: the caret goes to its end
+  EXPECT_EQ(edit->SelStart(), 5);
+  form.DispatchKeyPress('7');
+  edit->Text.clear();
   form.DispatchKeyPress('x');
   EXPECT_EQ(edit->Text, "x");
 }
