@@ -7,6 +7,10 @@
 
 #include "platform/vcl/SysUtils.h"
 
+// Read by LeakSanitizer in sanitizer builds: libdbus, which SDL's video start-up
+// loads, keeps a buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace sdl {
 namespace {
 TSdlWindow* gCurrent = nullptr;
