@@ -132,13 +132,15 @@ void TSdlControls::CollectFonts(const TControl& control, float scale) {
 }
 
 void TSdlControls::EnsureFonts(TForm& form, float scale) {
+  fWanted.clear();
   fWanted[{AtlasPixels(form.Font.Height, scale), false}] = true;
   fWanted[{AtlasPixels(kNotifyPixels, scale), true}] = true;
   CollectFonts(form, scale);
   bool complete = std::all_of(fWanted.begin(), fWanted.end(), [this](const auto& w) { return fFonts.count(w.first) != 0; });
   if (complete) return;
 
-  // A new size: build the atlas again with every size asked for so far.
+  // A size is missing (new controls, another scale): build the atlas again with
+  // the sizes in use now, so that resizing does not pile fonts up.
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   fFonts.clear();
@@ -156,7 +158,7 @@ void TSdlControls::EnsureFonts(TForm& form, float scale) {
     }
     fFonts[key] = font;
   }
-  ImGui_ImplSDLRenderer_DestroyFontsTexture();
+  ImGui_ImplSDLRenderer_DestroyFontsTexture();  // made again by the next NewFrame
 }
 
 ImFont* TSdlControls::FontFor(int height, bool bold, float scale) const {

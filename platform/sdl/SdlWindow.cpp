@@ -28,8 +28,9 @@ TSdlWindow::TSdlWindow(const TWindowOptions& options) {
   if (options.Resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.Maximized) flags |= SDL_WINDOW_MAXIMIZED;
   flags |= options.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  fWindow = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.Width, options.Height, flags);
+  int x = options.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : options.X;
+  int y = options.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : options.Y;
+  fWindow = SDL_CreateWindow(options.Title.c_str(), x, y, options.Width, options.Height, flags);
   if (fWindow == nullptr) {
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

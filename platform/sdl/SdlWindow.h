@@ -23,6 +23,9 @@ struct TWindowOptions {
   bool Resizable = true;
   bool Maximized = false;
   bool Hidden = false;   // for tests that need a renderer but no window on screen
+  bool Centered = true;  // else placed at X, Y (screen pixels)
+  int X = 0;
+  int Y = 0;
 };
 
 class TSdlWindow {

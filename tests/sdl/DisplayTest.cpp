@@ -73,9 +73,14 @@ struct TOnScreen : ::testing::Test {
   std::unique_ptr<sdl::TSdlPlatform> platform;
   TTestForm* form = nullptr;
 
-  TOnScreen() {
+  explicit TOnScreen(int left = 0, int top = 0) {
     sdl::TWindowOptions options;
     options.Title = "Vipla";
+    // In the top-left corner, clear of the centred windows that other tests may
+    // have open on the same X server at the same time.
+    options.Centered = false;
+    options.X = left;
+    options.Y = top;
     platform = std::make_unique<sdl::TSdlPlatform>(std::make_unique<sdl::TSdlWindow>(options));
     app.CreateForm(form);
     std::vector<std::uint32_t> picture(800 * 600, kPicture);
@@ -118,6 +123,12 @@ struct TOnScreen : ::testing::Test {
     e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
   }
+};
+
+// Below the other tests' windows where the mouse goes: real pointer motion
+// lands on whichever window is on top.
+struct TOnScreenApart : TOnScreen {
+  TOnScreenApart() : TOnScreen(0, 480) {}
 };
 
 }  // namespace
@@ -221,16 +232,17 @@ TEST_F(TOnScreen, TypedTextGoesIntoTheFocusedEditBoxAsEightBitCharacters) {
   EXPECT_TRUE(form->Keys.empty());
 }
 
-TEST_F(TOnScreen, XdotoolKeysAndClicksReachTheModels) {
+TEST_F(TOnScreenApart, XdotoolKeysAndClicksReachTheModels) {
   unsigned long window = XWindow();
   ASSERT_NE(window, 0u);
   std::string id = std::to_string(window);
-  ASSERT_EQ(std::system(("xdotool windowfocus --sync " + id + " key grave Left").c_str()), 0);
+  // Keys sent to this window, wherever the X focus is.
+  ASSERT_EQ(std::system(("xdotool key --window " + id + " grave Left").c_str()), 0);
   Pump([this] { return form->Keys.size() >= 2; }, 2000);
   EXPECT_EQ(form->Keys, (std::vector<WORD>{223, VK_LEFT}));
 
   // The middle of the button, in the window's coordinates (the picture fills it at 1:1).
-  ASSERT_EQ(std::system(("xdotool mousemove --sync --window " + id + " 360 172 click 1").c_str()), 0);
+  ASSERT_EQ(std::system(("xdotool mousemove --sync --window " + id + " 360 172 click --window " + id + " 1").c_str()), 0);
   Pump([this] { return form->Clicks > 0; }, 2000);
   EXPECT_EQ(form->Clicks, 1);
   EXPECT_EQ(form->ActiveControl(), form->Button);
@@ -253,14 +265,16 @@ TEST_F(TOnScreen, AltEnterTogglesFullScreenWithoutAKeyForTheForm) {
 
 TEST_F(TOnScreen, AnEscapedExceptionShowsARealMessageBoxTitledWithTheApplication) {
   app.Title = "Vipla box test";
-  // Closes the box by its title, as a person would with Enter. (xdotool cannot read the
-  // title type SDL's box sets; xwininfo can.)
+  // Closes the box by its title, as a person would with Enter, for up to 20 s.
+  // (xdotool cannot read the title type SDL's box sets; xwininfo can.)
   std::system(
-      "(for i in $(seq 30); do id=$(xwininfo -root -tree | grep '\"Vipla box test\"' | awk '{print $1}' | head -1); "
-      "if [ -n \"$id\" ]; then xdotool windowfocus --sync $id key Return; exit; fi; sleep 0.1; done) &");
+      "(seen=; for i in $(seq 200); do "
+      "id=$(xwininfo -root -tree | grep '\"Vipla box test\"' | awk '{print $1}' | head -1); "
+      "if [ -n \"$id\" ]; then seen=1; xdotool key --window $id Return; elif [ -n \"$seen\" ]; then exit; fi; "
+      "sleep 0.1; done) >/dev/null 2>&1 &");
   auto start = std::chrono::steady_clock::now();
   app.Guard([] { throw Exception("Invalid file name - nowhere\\x.maz"); });
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(platform->Boxes().Shown, 1);
   form->Keys.clear();
   Push(SDL_SCANCODE_A, SDLK_a);  // the loop goes on
