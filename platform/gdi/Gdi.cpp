@@ -359,6 +359,9 @@ int GetObjectA(HGDIOBJ object, int size, void* out) {
 
 BOOL DeleteObject(HGDIOBJ object) {
   if (object == &gdi::gWhiteBrush || object == &gdi::gStockBitmap) return TRUE;
+  for (const auto& [key, dc] : gdi::Contexts()) {
+    if (dc->Brush == object || dc->Bitmap == object) return FALSE;  // still selected
+  }
   return gdi::Objects().erase(object) != 0 ? TRUE : FALSE;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/WinTypes.h"
@@ -52,6 +53,9 @@ class TSdlWindow {
 
   // Draws the picture, then the overlay, then presents.
   void Repaint();
+  // A new picture waits to be shown; the message loop takes the request and repaints.
+  void RequestRepaint() { fRepaintRequested = true; }
+  bool TakeRepaintRequest() { return std::exchange(fRepaintRequested, false); }
   std::function<void(SDL_Renderer*)> OnDrawOverlay;
 
   // Reads back what the last Repaint put on screen (XRGB8888), for tests.
@@ -63,6 +67,7 @@ class TSdlWindow {
   SDL_Texture* fTexture = nullptr;
   int fPictureW = 0;
   int fPictureH = 0;
+  bool fRepaintRequested = false;
 };
 
 }  // namespace sdl
