@@ -42,6 +42,10 @@ RECT TFakeDisplay::WindowRect(HWND) const { return Window; }
 
 HRESULT TFakeDisplay::Fault(std::string_view call) {
   ++Calls[std::string(call)];
+  if (!fLoseAt.empty() && call == fLoseAt) {
+    fLoseAt.clear();
+    LoseSurfaces();
+  }
   auto it = fScripts.find(call);
   if (it == fScripts.end()) return DD_OK;
   TScript& s = it->second;

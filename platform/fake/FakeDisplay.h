@@ -38,6 +38,8 @@ class TFakeDisplay : public ddraw::IDisplay {
   void ClearFaults();
   // Every surface made so far is lost until it is restored.
   void LoseSurfaces() { ++fLosses; }
+  // The loss happens when the named call is next made, before it does its work.
+  void LoseSurfacesAt(const std::string& call) { fLoseAt = call; }
 
   // --- what happened ---
   std::vector<ddraw::TDisplayMode> ModeRequests;  // every SetMode, refused ones too
@@ -57,6 +59,7 @@ class TFakeDisplay : public ddraw::IDisplay {
   std::map<std::string, TScript, std::less<>> fScripts;
   ddraw::TDisplayMode fCurrent;
   unsigned fLosses = 0;
+  std::string fLoseAt;
 };
 
 // Installs a fake display for the life of the object.
