@@ -29,7 +29,9 @@ std::vector<ddraw::TDisplayMode> TSdlDisplay::Modes() const {
   std::vector<ddraw::TDisplayMode> modes;
   for (int bits : {8, 16, 32}) {
     for (const auto& size : kSizes) {
-      if (size[0] <= fDesktop.Width && size[1] <= fDesktop.Height) modes.push_back({size[0], size[1], bits});
+      // The window scales the picture, so the game's sizes fit on any desktop.
+      const bool small = size[0] <= 800 && size[1] <= 600;
+      if (small || (size[0] <= fDesktop.Width && size[1] <= fDesktop.Height)) modes.push_back({size[0], size[1], bits});
     }
     modes.push_back({fDesktop.Width, fDesktop.Height, bits});
   }
