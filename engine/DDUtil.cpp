@@ -184,6 +184,5 @@ void BltFx(IDirectDrawSurface7* destination, IDirectDrawSurface7* source, DWORD 
   HRESULT result = destination != nullptr ? destination->Blt(&dest, source, &sourceRect, flags, &effects)
                                           : DDERR_INVALIDOBJECT;
   if (result == DDERR_INVALIDRECT || result == DD_OK) return;
-  if (ActiveDDraw == nullptr) throw Exception("ActiveDDraw is not set: TE_DDraw::Init first?");
-  ActiveDDraw->DDTest(result, "BltFx");
+  ActiveDisplay().DDTest(result, "BltFx");
 }

@@ -16,11 +16,6 @@ struct TBitmapDeleter {
 };
 using TBitmapPtr = std::unique_ptr<std::remove_pointer_t<HBITMAP>, TBitmapDeleter>;
 
-TE_DDraw& Active() {
-  if (ActiveDDraw == nullptr) throw Exception("ActiveDDraw is not set: TE_DDraw::Init first?");
-  return *ActiveDDraw;
-}
-
 }  // namespace
 
 TE_DDSurface::~TE_DDSurface() {
@@ -42,12 +37,12 @@ void TE_DDSurface::SetupSurfaces(TE_DDraw* Sender) {
   if (!CreateSurface(SceneSurface, BackgroundBitmap, true)) {
     throw EDDError("SetupSurfaces: No Surface: " + BackgroundBitmap);
   }
-  SceneRect = Active().ScreenRect;
+  SceneRect = ActiveDisplay().ScreenRect;
   if (OnSetupSurfaces) OnSetupSurfaces(this);
 }
 
 bool TE_DDSurface::CreateSurface(TComPtr<IDirectDrawSurface7>& surface, const std::string& name, bool withPalette) {
-  TE_DDraw& display = Active();
+  TE_DDraw& display = ActiveDisplay();
   if (withPalette) {
     ScenePalette = DDLoadPalette(ResourceModule, display.DDObject, name);
     if (display.PrimarySurface) (void)display.PrimarySurface->SetPalette(ScenePalette);
@@ -65,7 +60,7 @@ HBITMAP TE_DDSurface::Get_Dib(HMODULE module, const std::string& name) {
   HBITMAP bitmap = module != nullptr
                        ? LoadImageA(module, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)
                        : LoadImageA(nullptr, name.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-  if (bitmap == nullptr) Active().ErrorEvent("GetDib: Could not load bitmap" + name);
+  if (bitmap == nullptr) ActiveDisplay().ErrorEvent("GetDib: Could not load bitmap" + name);
   return bitmap;
 }
 
@@ -81,7 +76,7 @@ TComPtr<IDirectDrawSurface7> TE_DDSurface::CreateBitmap(HBITMAP bitmap) {
     desc.dwWidth = static_cast<DWORD>(bm.bmWidth);
     desc.dwHeight = static_cast<DWORD>(bm.bmHeight);
     TComPtr<IDirectDrawSurface7> surface;
-    TE_DDraw& display = Active();
+    TE_DDraw& display = ActiveDisplay();
     HRESULT result = display.DDObject ? display.DDObject->CreateSurface(&desc, surface.Put(), nullptr)
                                       : DDERR_INVALIDOBJECT;
     if (result != DD_OK) throw Exception("CreateBitmap: CreateSurface failed");
@@ -90,11 +85,11 @@ TComPtr<IDirectDrawSurface7> TE_DDSurface::CreateBitmap(HBITMAP bitmap) {
   } catch (const Exception& error) {
     failure = error.Message();
   }
-  Active().ErrorEvent("CreateBitmap: " + failure);
+  ActiveDisplay().ErrorEvent("CreateBitmap: " + failure);
 }
 
 void TE_DDSurface::DrawScene() {
-  TE_DDraw& display = Active();
+  TE_DDraw& display = ActiveDisplay();
   if (!display.BackSurface) return;
   if (BlankScene) {
     HDC dc = nullptr;

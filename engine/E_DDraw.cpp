@@ -17,12 +17,12 @@ struct TSize {
 constexpr TSize kSizes[] = {{0, 0},      {320, 240},  {400, 300},  {512, 384},   {640, 480},   {800, 600},
                             {960, 720},  {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}};
 
-TE_DDraw& Active() {
+}  // namespace
+
+TE_DDraw& ActiveDisplay() {
   if (ActiveDDraw == nullptr) throw Exception("ActiveDDraw is not set: TE_DDraw::Init first?");
   return *ActiveDDraw;
 }
-
-}  // namespace
 
 TE_DDraw::TE_DDraw(TComponent* AOwner) : TComponent(AOwner) {
   if (auto* form = dynamic_cast<TForm*>(AOwner)) WindowHandle = form->Handle();
@@ -219,7 +219,7 @@ void TE_DDraw::ErrorEvent(const std::string& message) {
 }
 
 TComPtr<IDirectDrawSurface7> DDCreateSurface(int width, int height) {
-  TE_DDraw& display = Active();
+  TE_DDraw& display = ActiveDisplay();
   DDSURFACEDESC2 desc;
   desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
   desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;

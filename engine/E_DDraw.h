@@ -81,6 +81,8 @@ class TE_DDraw : public TComponent {
 
 // The display the free functions and the scene work with; set by Init.
 extern TE_DDraw* ActiveDDraw;
+// ActiveDDraw itself; raises Exception when no display has run Init yet.
+TE_DDraw& ActiveDisplay();
 
 // A new off-screen plain surface in the display's pixel format.
 TComPtr<IDirectDrawSurface7> DDCreateSurface(int width, int height);

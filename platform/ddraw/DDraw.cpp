@@ -20,7 +20,7 @@ IDisplay* gDisplay = nullptr;
 int gLiveObjects = 0;
 
 constexpr int kMaxSide = 16384;
-constexpr long long kMaxPixels = 1LL << 26;
+constexpr long long kMaxPixels = 1LL << 25;  // 128 MB at 32 bits
 
 HRESULT Fault(std::string_view call) { return gDisplay != nullptr ? gDisplay->Fault(call) : DD_OK; }
 unsigned LossCount() { return gDisplay != nullptr ? gDisplay->LossCount() : 0; }

@@ -184,6 +184,7 @@ bool HeaderIsSane(std::FILE* f) {
   }
   if (height < 0) height = -height;
   if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return false;
+  if (width * height > kMaxBitmapPixels) return false;
   if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
     return false;
   }

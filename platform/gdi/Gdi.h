@@ -93,8 +93,9 @@ const TPixels* BitmapPixels(HBITMAP bitmap);
 int DefaultFontHeight();
 // Width in pixels of a text in the default font.
 int TextWidth(const char* text, int length);
-// Largest width or height accepted from a BMP header.
+// Largest width or height, and pixel count, accepted from a BMP header.
 constexpr int kMaxBitmapSide = 16384;
+constexpr long long kMaxBitmapPixels = 4096LL * 4096;
 // Live GDI objects and device contexts (for leak checks).
 int LiveObjectCount();
 

@@ -11,6 +11,9 @@
 #include "platform/vcl/Forms.h"
 #include "tests/gdi/BmpFiles.h"
 
+// The system's D-Bus library keeps a buffer SDL's video start-up makes it allocate.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 constexpr COLORREF kBlue = RGB(20, 40, 200);

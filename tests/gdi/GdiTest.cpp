@@ -67,6 +67,11 @@ TEST(Bitmaps, BadFilesLoadNothing) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
     return b;
   };
+  // Run-length coded data has no size to check against the file: the claimed area alone decides.
+  std::vector<std::uint8_t> hugeCoded = withU32(18, 16000);
+  for (int i = 0; i < 4; ++i) hugeCoded[22 + i] = static_cast<std::uint8_t>(16000u >> (8 * i));
+  hugeCoded[28] = 8;
+  hugeCoded[30] = 1;
   struct TCase {
     const char* Name;
     std::vector<std::uint8_t> Bytes;
@@ -83,6 +88,7 @@ TEST(Bitmaps, BadFilesLoadNothing) {
       {"zero height", withU32(22, 0)},
       {"pixels past the end", withU32(10, 0xFFFFFF00)},
       {"huge info header", withU32(14, 0xFFFFFFF0)},
+      {"huge run-length picture", hugeCoded},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
