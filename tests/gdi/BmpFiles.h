@@ -99,8 +99,19 @@ inline std::vector<std::uint8_t> Encode(const TPicture& p, int bitCount, bool to
   return b;
 }
 
+// One folder per process for the files written, removed when the process ends.
+struct TTempFolder {
+  std::filesystem::path Path =
+      std::filesystem::temp_directory_path() / ("vipla-bmp-" + std::to_string(::getpid()));
+  ~TTempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
+  }
+};
+inline TTempFolder gTempFolder;
+
 inline std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vipla-bmp-" + std::to_string(::getpid()));
+  const std::filesystem::path& dir = gTempFolder.Path;
   std::filesystem::create_directories(dir);
   std::string path = (dir / name).string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
