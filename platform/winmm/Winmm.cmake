@@ -1,0 +1,2 @@
+vipla_library(vipla_winmm ${CMAKE_CURRENT_LIST_DIR}/Winmm.cpp ${CMAKE_CURRENT_LIST_DIR}/WaveFile.cpp)
+target_link_libraries(vipla_winmm PUBLIC vipla_kernel PRIVATE PkgConfig::SDL2)
