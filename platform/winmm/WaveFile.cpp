@@ -130,6 +130,10 @@ bool DecodeWave(const std::vector<std::uint8_t>& file, const WAVEFORMATEX& devic
     return false;
   }
   std::unique_ptr<Uint8, TWavFree> decoded(raw);
+  if (rawLength == 0) {
+    samples.clear();
+    return true;
+  }
 
   SDL_AudioCVT cvt;
   if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, SdlFormat(device),
