@@ -116,9 +116,9 @@ void PaintFrame(TImage& img)
 
 void PaintTitle(TImage& img)
 {
-    constexpr float kLetterW = 34.0f, kLetterH = 38.0f, kGap = 12.0f, kThick = 3.6f;
+    constexpr float kLetterW = 32.0f, kLetterH = 34.0f, kGap = 12.0f, kThick = 3.4f;
     const float total = 4 * kLetterW + 0.5f * kLetterW + 4 * kGap;
-    const float left = 400.0f - total / 2, top = 10.0f;
+    const float left = 400.0f - total / 2, top = 8.0f;
     const auto strokes = Title(left, top, kLetterW, kLetterH, kGap);
     const auto dist = [strokes](float x, float y) {
         float d = 1e9f;

@@ -15,7 +15,7 @@ struct TNote {
     float fLevel;
 };
 
-constexpr TNote kNotes[] = {{0.0f, 0.075f, 880.0f, 1046.5f, 0.42f}, {0.055f, 0.105f, 1318.5f, 1568.0f, 0.38f}};
+constexpr TNote kNotes[] = {{0.0f, 0.075f, 880.0f, 1046.5f, 0.52f}, {0.055f, 0.105f, 1318.5f, 1568.0f, 0.48f}};
 constexpr float kLength = 0.16f;
 constexpr float kAttack = 0.006f;
 
