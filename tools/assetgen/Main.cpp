@@ -1,4 +1,5 @@
-// vipla_assetgen OUTDIR [--preview FILE.bmp]: writes the game's pictures, icon and sound under OUTDIR.
+// vipla_assetgen OUTDIR [--preview FILE.bmp]: writes the game's pictures, icon and sound under OUTDIR,
+// and on request a sample board on the background to look at.
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -45,11 +46,9 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        if (argc == 4) {
-            WriteBmp24(MakePreview(MakeBack()), argv[3]);
-            return 0;
-        }
         WriteAll(argv[1]);
+        if (argc == 4)
+            WriteBmp24(MakePreview(MakeBack()), argv[3]);
     } catch (const std::exception& e) {
         std::cerr << "vipla_assetgen: " << e.what() << '\n';
         return 1;
