@@ -56,7 +56,8 @@ class TSdlOutput : public winmm::IAudioOutput {
   void Lock() override { SDL_LockAudioDevice(fDevice); }
   void Unlock() override { SDL_UnlockAudioDevice(fDevice); }
   void WaitWhile(const std::function<bool()>& busy) override {
-    while (busy()) SDL_Delay(5);
+    // A device that stops (unplugged, driver gone) ends the wait as well.
+    while (busy() && SDL_GetAudioDeviceStatus(fDevice) == SDL_AUDIO_PLAYING) SDL_Delay(5);
   }
 
  private:
