@@ -7,7 +7,12 @@
 namespace sdl {
 namespace {
 
-constexpr Uint16 kBufferFrames = 512;
+// About 12 ms of output a buffer: a sound starts within one buffer of Play.
+Uint16 BufferFrames(DWORD rate) {
+  Uint16 frames = 64;
+  while (frames < 4096 && frames < rate / 90) frames = static_cast<Uint16>(frames * 2);
+  return frames;
+}
 constexpr DWORD kMinRate = 1000;
 constexpr DWORD kMaxRate = 384000;
 
@@ -51,7 +56,8 @@ class TSdlOutput : public winmm::IAudioOutput {
   void Lock() override { SDL_LockAudioDevice(fDevice); }
   void Unlock() override { SDL_UnlockAudioDevice(fDevice); }
   void WaitWhile(const std::function<bool()>& busy) override {
-    while (busy()) SDL_Delay(5);
+    // A device that stops (unplugged, driver gone) ends the wait as well.
+    while (busy() && SDL_GetAudioDeviceStatus(fDevice) == SDL_AUDIO_PLAYING) SDL_Delay(5);
   }
 
  private:
@@ -107,7 +113,7 @@ MMRESULT TSdlWaveDevice::Open(UINT deviceId, const WAVEFORMATEX& format, winmm::
   SdlFormat(format, want.format);
   want.freq = static_cast<int>(format.nSamplesPerSec);
   want.channels = static_cast<Uint8>(format.nChannels);
-  want.samples = kBufferFrames;
+  want.samples = BufferFrames(format.nSamplesPerSec);
   // Device 0 is the system's default output.
   const char* name = deviceId == 0 ? nullptr : SDL_GetAudioDeviceName(static_cast<int>(deviceId), 0);
   auto opened = std::make_unique<TSdlOutput>(std::move(pull));

@@ -148,7 +148,7 @@ MMRESULT waveOutOpen(HWAVEOUT* handle, UINT deviceId, const WAVEFORMATEX* format
   }
   UINT device = 0;
   if (!MapDevice(deviceId, device)) return MMSYSERR_BADDEVICEID;
-  if (format == nullptr || callback != 0) return MMSYSERR_INVALPARAM;
+  if (format == nullptr || callback != 0) return MMSYSERR_INVALPARAM;  // no completion callbacks here
   if (!ValidPcm(*format)) return WAVERR_BADFORMAT;
   if (query) return gDevice->CanOpen(device, *format);
   if (handle == nullptr) return MMSYSERR_INVALPARAM;

@@ -103,6 +103,13 @@ TEST_F(SdlAudioTest, StopCutsTheSoundShort) {
   EXPECT_LT(heard, 1.5);
 }
 
+TEST_F(SdlAudioTest, SynchronousPlayReturnsWhenTheSoundIsOut) {
+  fSound->Play(ToneFile(0.3), false, SND_FILENAME | SND_NODEFAULT | SND_SYNC);
+  EXPECT_EQ(fSound->Exec_Comm("STOP"), "Sound stopped");
+  Run(0.2);
+  EXPECT_NEAR(AudibleSeconds(), 0.3, 0.02) << "nothing left for STOP to cut";
+}
+
 TEST(SdlAudioWithoutDriverTest, NoDriverMeansNoSoundCard) {
   ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   std::unique_ptr<sdl::TAudioGuard> audio = sdl::InstallAudio();

@@ -39,6 +39,11 @@ TEST(WaveFileTest, RefusesBadFilesBeforeDecoding) {
   PutTag(dataFirst, "data");
   Put32(dataFirst, 0);
 
+  std::vector<std::uint8_t> hugeList(good.begin(), good.begin() + 12);
+  PutTag(hugeList, "LIST");
+  Put32(hugeList, 0xFFFFFFF0u);
+  PutBytes(hugeList, std::vector<std::uint8_t>(good.begin() + 12, good.end()));
+
   struct TCase {
     const char* What;
     std::vector<std::uint8_t> File;
@@ -57,6 +62,7 @@ TEST(WaveFileTest, RefusesBadFilesBeforeDecoding) {
       {"12 bits", Patched(good, kBits, 12, 2)},
       {"no data chunk", noData},
       {"data before format", dataFirst},
+      {"a 4 GB chunk hides the rest", hugeList},
       {"61 s long", Wave({1, 1000, 8}, std::vector<std::uint8_t>(61000, 0x80))},
   };
   for (const TCase& c : cases) {
