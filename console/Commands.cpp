@@ -132,8 +132,12 @@ void TMainForm::ExecCommand(const std::string& line, bool bEcho) {
     reply = RunScript(fileName, opened);
     if (!opened) return;
   } else if (command == "GET_LOCATION") {
-    std::array<char, MAX_PATH> buffer{};
-    GetModuleFileNameA(nullptr, buffer.data(), MAX_PATH);
+    // A path that fills the buffer may have been cut short: ask again with more room.
+    std::vector<char> buffer(MAX_PATH);
+    while (GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())) + 1 >= buffer.size() &&
+           buffer.size() < 65536) {
+      buffer.resize(buffer.size() * 2);
+    }
     szLocation = buffer.data();
     const std::size_t separator = szLocation.find_last_of("/\\");
     szLocation.erase(separator == std::string::npos ? 0 : separator + 1);
