@@ -176,7 +176,7 @@ void TMainForm::ExecCommand(const std::string& line, bool bEcho) {
     word2 = UpperCase(word2);
     if (word2 == "PLAY") {
       Sound2->Play(szLocation + "Sound\\" + Words[3], false, SND_FILENAME | SND_NODEFAULT | SND_ASYNC);
-      reply = Sound2->LastMessage;
+      reply = Sound2->LastMessage();
     } else {
       reply = Sound2->Exec_Comm(word2);
     }

@@ -2,6 +2,8 @@
 
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
+#include "sound/WaveSound2.h"
+#include "platform/fake/FakeWaveDevice.h"
 #include "platform/kernel/Module.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/game/TestBoard.h"
@@ -280,6 +282,27 @@ TEST(ParseCommandLine, TheSixteenthWordHasNoEffect) {
   std::string expected;
   for (int i = 2; i <= 15; ++i) expected += "w" + std::to_string(i) + " ";
   EXPECT_EQ(form.C_Memo->Lines[0], expected + " ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoundCommand, PlaysFromTheSoundFolderAndRepliesTheComponentsText) {
+  test::TTempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "Sound");
+  fake::TFakeWave wave;
+  TMainForm form(nullptr);
+  form.Sound2->Init(2, 11025, 16);
+  form.szLocation = folder.Path().string() + "/";
+
+  form.ExecCommand("SOUND play Missing.wav", true);
+  EXPECT_EQ(form.C_Memo->Lines[0], "~WARNING; Can't play " + form.szLocation + "Sound\\Missing.wav;");
+  form.ExecCommand("SOUND", true);
+  EXPECT_EQ(form.C_Memo->Lines[0], " not accepted") << "an empty word goes to the component as it is";
+  form.ExecCommand("sound off extra", true);
+  EXPECT_EQ(form.C_Memo->Lines[0], form.Sound2->LastMessage());
+  EXPECT_NE(form.C_Memo->Lines[0], " not accepted");
 }
 
 }  // namespace
