@@ -1,6 +1,7 @@
 // The command interpreter, the line splitter and the running of scripts.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "console/ExecError.h"
 #include "console/KeyComs.h"
@@ -28,9 +29,9 @@ std::string ScriptIdentity(const std::string& windowsName) {
   return error ? path : canonical.string();
 }
 
-std::string ChainText(const std::vector<std::string>& names, const std::string& last) {
+std::string ChainText(const std::vector<TMainForm::TRunningScript>& chain, const std::string& last) {
   std::string text;
-  for (const std::string& name : names) text += name + " -> ";
+  for (const auto& running : chain) text += running.Name + " -> ";
   return text + last;
 }
 
@@ -70,15 +71,13 @@ void TMainForm::WriteMemo(const std::string& line) {
   }
 }
 
-std::string TMainForm::RunScript(const std::string& fileName, bool& opened) {
-  opened = false;
+std::optional<std::string> TMainForm::RunScript(const std::string& fileName) {
   kernel::TFilePtr file = kernel::OpenForRead(fileName);
-  if (!file) return {};
-  opened = true;
+  if (!file) return std::nullopt;
 
   const std::string identity = ScriptIdentity(fileName);
-  for (const std::string& running : fScriptChain) {
-    if (ScriptIdentity(running) == identity) {
+  for (const TRunningScript& running : fScriptChain) {
+    if (running.Identity == identity) {
       throw EExecError("EXEC: script runs itself: " + ChainText(fScriptChain, fileName));
     }
   }
@@ -87,9 +86,9 @@ std::string TMainForm::RunScript(const std::string& fileName, bool& opened) {
                      ChainText(fScriptChain, fileName));
   }
 
-  fScriptChain.push_back(fileName);
+  fScriptChain.push_back({fileName, identity});
   struct TPop {
-    std::vector<std::string>& Chain;
+    std::vector<TRunningScript>& Chain;
     ~TPop() { Chain.pop_back(); }
   } pop{fScriptChain};
 
@@ -128,9 +127,9 @@ void TMainForm::ExecCommand(const std::string& line, bool bEcho) {
     for (int i = 2; i <= 16; ++i) reply += Words[static_cast<std::size_t>(i)] + " ";
   } else if (command == "EXEC") {
     const std::string fileName = word2;
-    bool opened = false;
-    reply = RunScript(fileName, opened);
-    if (!opened) return;
+    std::optional<std::string> done = RunScript(fileName);
+    if (!done) return;  // cannot be opened: no reply at all
+    reply = *done;
   } else if (command == "GET_LOCATION") {
     // A path that fills the buffer may have been cut short: ask again with more room.
     std::vector<char> buffer(MAX_PATH);

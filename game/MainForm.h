@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,11 +93,18 @@ class TMainForm : public TForm {
   void ExecCommand(const std::string& line, bool bEcho);
   int ParseCommandLine(const std::string& line);
 
+  // A script being run by EXEC: its name as given and the file it stands for.
+  struct TRunningScript {
+    std::string Name;
+    std::string Identity;
+  };
+
  private:
   void WriteMemo(const std::string& line);
   bool FirstFloor(TCell& cell) const;
-  std::string RunScript(const std::string& fileName, bool& opened);
+  // The EXEC reply, or nothing when the file cannot be opened.
+  std::optional<std::string> RunScript(const std::string& fileName);
 
   std::mt19937 fRandom;
-  std::vector<std::string> fScriptChain;  // scripts running now, outermost first
+  std::vector<TRunningScript> fScriptChain;  // scripts running now, outermost first
 };
