@@ -298,6 +298,11 @@ TEST(SoundCommand, PlaysFromTheSoundFolderAndRepliesTheComponentsText) {
 
   form.ExecCommand("SOUND play Missing.wav", true);
   EXPECT_EQ(form.C_Memo->Lines[0], "~WARNING; Can't play " + form.szLocation + "Sound\\Missing.wav;");
+  // The game's own sound, beside the program.
+  form.ExecCommand("GET_LOCATION", false);
+  form.ExecCommand("SOUND PLAY Food.wav", true);
+  EXPECT_EQ(form.C_Memo->Lines[0], form.szLocation + "Sound\\Food.wav is being played");
+
   form.ExecCommand("SOUND", true);
   EXPECT_EQ(form.C_Memo->Lines[0], " not accepted") << "an empty word goes to the component as it is";
   form.ExecCommand("sound off extra", true);
