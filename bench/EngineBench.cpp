@@ -1,0 +1,85 @@
+// One frame as the game makes it: 240 tiles blitted onto the 800 x 600 scene,
+// two status lines, and a flip (the keyed scene copy and the present).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "engine/DDUtil.h"
+#include "engine/E_DDSurface.h"
+#include "engine/E_DDraw.h"
+#include "platform/fake/FakeDisplay.h"
+#include "platform/vcl/Forms.h"
+#include "tests/gdi/BmpFiles.h"
+
+namespace {
+
+testbmp::TPicture Picture(int width, int height, COLORREF a, COLORREF b) {
+  testbmp::TPicture p{width, height, std::vector<COLORREF>(static_cast<std::size_t>(width) * height, a)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = (y % 2); x < width; x += 7) p.Pixels[static_cast<std::size_t>(y) * width + x] = b;
+  }
+  return p;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  fake::TFakeDisplayGuard display;
+  TForm form(nullptr);
+  auto* dd7 = form.Own<TE_DDraw>();
+  auto* scene = form.Own<TE_DDSurface>();
+  dd7->BitsPerPixel = 32;
+  dd7->Resolution = tr800x600;
+  dd7->SetScene(scene);
+  scene->BackColor = 0x808080;
+  scene->TransparentColor = 0x00FF00;
+  scene->BackgroundBitmap = testbmp::WriteBmp("bench-back.bmp", Picture(800, 600, 0x703010, 0x00FF00), 24);
+  dd7->Init();
+
+  std::vector<TComPtr<IDirectDrawSurface7>> tiles;
+  for (int i = 0; i < 24; ++i) {
+    const std::string path = testbmp::WriteBmp("bench-tile" + std::to_string(i) + ".bmp",
+                                               Picture(35, 35, RGB(10 * i, 100, 50), 0x800080), 24);
+    tiles.push_back(DDLoadBitmap(nullptr, path, true, 0x800080));
+  }
+  const RECT tile{0, 0, 35, 35};
+  DDBLTFX effects;
+  int tick = 0;
+  for (auto _ : state) {
+    for (int row = 0; row < 12; ++row) {
+      for (int col = 0; col < 20; ++col) {
+        BltFx(scene->SceneSurface, tiles[static_cast<std::size_t>((row * 20 + col + tick) % 24)], 0, 90 + row * 35,
+              50 + col * 35, tile, effects);
+      }
+    }
+    scene->WriteXY(50, 40, "Score: " + std::to_string(tick) + "   Length: 5   ", 0xC82832, 0xC0C0C0);
+    scene->WriteXY(50, 60, "Level: 5   Maze: Default.maz   ", 0xC82832, 0xC0C0C0);
+    dd7->Flip();
+    ++tick;
+  }
+  benchmark::DoNotOptimize(display.Frame.data());
+  state.SetBytesProcessed(state.iterations() * (240LL * 35 * 35 * 4 * 2 + 800LL * 600 * 4 * 4));
+  tiles.clear();
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+// The two parts that move the whole picture, alone.
+void BM_KeyedSceneCopy(benchmark::State& state) {
+  fake::TFakeDisplayGuard display;
+  TForm form(nullptr);
+  auto* dd7 = form.Own<TE_DDraw>();
+  dd7->BitsPerPixel = 32;
+  dd7->Resolution = tr800x600;
+  dd7->Init();
+  TComPtr<IDirectDrawSurface7> scene = DDCreateSurface(800, 600);
+  DDCOLORKEY key{0x00FF00, 0x00FF00};
+  (void)scene->SetColorKey(DDCKEY_SRCBLT, &key);
+  RECT whole{0, 0, 800, 600};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(dd7->BackSurface->BltFast(0, 0, scene, &whole, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT));
+  }
+  state.SetBytesProcessed(state.iterations() * 800LL * 600 * 4 * 3);
+}
+BENCHMARK(BM_KeyedSceneCopy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,47 @@
+// The real sound device: SDL audio playback devices behind the wave-out services.
+#pragma once
+
+#include <memory>
+
+#include "platform/winmm/WaveDevice.h"
+
+namespace sdl {
+
+// SDL's playback devices; each open output is one SDL audio device.
+class TSdlWaveDevice : public winmm::IWaveDevice {
+ public:
+  TSdlWaveDevice();
+  ~TSdlWaveDevice() override;
+  TSdlWaveDevice(const TSdlWaveDevice&) = delete;
+  TSdlWaveDevice& operator=(const TSdlWaveDevice&) = delete;
+
+  // False when SDL's audio could not start (no driver): then there are no devices.
+  bool Started() const { return fStarted; }
+
+  UINT DeviceCount() override;
+  std::string DeviceName(UINT deviceId) override;
+  MMRESULT CanOpen(UINT deviceId, const WAVEFORMATEX& format) override;
+  MMRESULT Open(UINT deviceId, const WAVEFORMATEX& format, winmm::TPullCallback pull,
+                std::unique_ptr<winmm::IAudioOutput>& output) override;
+  // Pitch is not offered; volume and rate are applied by the mixer.
+  bool HasControl(winmm::TWaveControl control) override { return control != winmm::TWaveControl::Pitch; }
+
+ private:
+  bool fStarted = false;
+};
+
+// Keeps the SDL device installed for the wave-out services while it lives.
+class TAudioGuard {
+ public:
+  TAudioGuard() : fInstall(fDevice) {}
+  TSdlWaveDevice& Device() { return fDevice; }
+
+ private:
+  TSdlWaveDevice fDevice;
+  winmm::TScopedWaveDevice fInstall;
+};
+
+// Called by the program's main; sound works while the guard lives.
+[[nodiscard]] std::unique_ptr<TAudioGuard> InstallAudio();
+
+}  // namespace sdl

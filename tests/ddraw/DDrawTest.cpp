@@ -1,0 +1,316 @@
+#include "platform/ddraw/DDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/ddraw/ComPtr.h"
+#include "platform/fake/FakeDisplay.h"
+
+namespace {
+
+class DDrawTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Display.SetDesktop({800, 600, 32});
+    void* object = nullptr;
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr), DD_OK);
+    DD = TComPtr<IDirectDraw7>::Attach(static_cast<IDirectDraw7*>(object));
+  }
+  void TearDown() override {
+    DD.Reset();
+    EXPECT_EQ(ddraw::LiveObjectCount(), 0);
+  }
+
+  TComPtr<IDirectDrawSurface7> Offscreen(int width, int height, int bitCount = 0) {
+    DDSURFACEDESC2 desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (bitCount != 0 ? DDSD_PIXELFORMAT : 0);
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
+    desc.ddpfPixelFormat.dwRGBBitCount = static_cast<DWORD>(bitCount);
+    TComPtr<IDirectDrawSurface7> s;
+    EXPECT_EQ(DD->CreateSurface(&desc, s.Put(), nullptr), DD_OK);
+    return s;
+  }
+
+  static void Fill(IDirectDrawSurface7* s, DWORD value, RECT r) {
+    DDBLTFX fx;
+    fx.dwFillColor = value;
+    ASSERT_EQ(s->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  }
+
+  static std::uint32_t At(IDirectDrawSurface7* s, int x, int y) {
+    DDSURFACEDESC2 desc;
+    EXPECT_EQ(s->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+    std::uint32_t v = 0;
+    const auto* row = static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch;
+    std::memcpy(&v, row + x * (desc.ddpfPixelFormat.dwRGBBitCount / 8), desc.ddpfPixelFormat.dwRGBBitCount / 8);
+    EXPECT_EQ(s->Unlock(nullptr), DD_OK);
+    return v;
+  }
+
+  fake::TFakeDisplayGuard Display;
+  TComPtr<IDirectDraw7> DD;
+};
+
+TEST_F(DDrawTest, SurfacesTakeTheDisplayFormatOrTheOneAskedFor) {
+  struct TCase {
+    int Asked;
+    DWORD Bits;
+    DWORD RedMask;
+  };
+  for (const TCase& c : {TCase{0, 32, 0xFF0000}, TCase{16, 16, 0xF800}, TCase{8, 8, 0}, TCase{32, 32, 0xFF0000}}) {
+    auto s = Offscreen(3, 2, c.Asked);
+    DDSURFACEDESC2 desc;
+    ASSERT_EQ(s->GetSurfaceDesc(&desc), DD_OK);
+    EXPECT_EQ(desc.dwWidth, 3u);
+    EXPECT_EQ(desc.dwHeight, 2u);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, c.Bits);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwRBitMask, c.RedMask);
+    EXPECT_EQ(desc.lPitch % 4, 0);
+  }
+}
+
+TEST_F(DDrawTest, BadSurfaceRequestsAreRefused) {
+  DDSURFACEDESC2 desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  struct TCase {
+    DWORD Width;
+    DWORD Height;
+    HRESULT Expected;
+  };
+  for (const TCase& c : {TCase{0, 10, DDERR_INVALIDPARAMS}, TCase{10, 0, DDERR_INVALIDPARAMS},
+                         TCase{0xFFFFFFFF, 10, DDERR_TOOBIGWIDTH}, TCase{10, 100000, DDERR_TOOBIGHEIGHT},
+                         TCase{16000, 16000, DDERR_OUTOFMEMORY}}) {
+    desc.dwWidth = c.Width;
+    desc.dwHeight = c.Height;
+    IDirectDrawSurface7* s = nullptr;
+    EXPECT_EQ(DD->CreateSurface(&desc, &s, nullptr), c.Expected);
+    EXPECT_EQ(s, nullptr);
+  }
+  // A flipping chain needs exclusive mode.
+  ASSERT_EQ(DD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 chain;
+  chain.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  chain.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  chain.dwBackBufferCount = 1;
+  TComPtr<IDirectDrawSurface7> primary;
+  EXPECT_EQ(DD->CreateSurface(&chain, primary.Put(), nullptr), DDERR_NOEXCLUSIVEMODE);
+}
+
+TEST_F(DDrawTest, BltCopiesStretchesAndKeys) {
+  auto src = Offscreen(4, 4);
+  auto dst = Offscreen(8, 8);
+  Fill(src, 0x112233, {0, 0, 4, 4});
+  Fill(src, 0xFF00FF, {1, 1, 3, 3});  // the key in the middle
+  Fill(dst, 0x000001, {0, 0, 8, 8});
+  DDCOLORKEY key{0xFF00FF, 0xFF00FF};
+  ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+
+  RECT whole{0, 0, 4, 4};
+  RECT big{0, 0, 8, 8};
+  ASSERT_EQ(dst->Blt(&big, src, &whole, DDBLT_KEYSRC | DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(At(dst, 0, 0), 0x112233u);
+  EXPECT_EQ(At(dst, 7, 7), 0x112233u);
+  EXPECT_EQ(At(dst, 2, 2), 0x000001u);  // keyed, stretched 2x
+  EXPECT_EQ(At(dst, 5, 5), 0x000001u);
+  EXPECT_EQ(At(dst, 6, 6), 0x112233u);
+
+  // Without the key flag the key colour is copied.
+  RECT corner{4, 4, 8, 8};
+  ASSERT_EQ(dst->Blt(&corner, src, &whole, 0, nullptr), DD_OK);
+  EXPECT_EQ(At(dst, 5, 5), 0xFF00FFu);
+
+  // BltFast with and without the source key.
+  Fill(dst, 0x000001, {0, 0, 8, 8});
+  ASSERT_EQ(dst->BltFast(2, 2, src, &whole, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+  EXPECT_EQ(At(dst, 2, 2), 0x112233u);
+  EXPECT_EQ(At(dst, 3, 3), 0x000001u);
+  ASSERT_EQ(dst->BltFast(0, 0, src, &whole, DDBLTFAST_NOCOLORKEY), DD_OK);
+  EXPECT_EQ(At(dst, 1, 1), 0xFF00FFu);
+}
+
+TEST_F(DDrawTest, KeyedCopyHandlesEveryRowLength) {
+  // The 32-bit keyed copy works in groups of four pixels; odd widths end in single ones.
+  for (int width : {1, 3, 4, 5, 7, 35}) {
+    auto src = Offscreen(width, 1);
+    auto dst = Offscreen(width, 1);
+    Fill(dst, 7, {0, 0, width, 1});
+    for (int x = 0; x < width; ++x) Fill(src, x % 2 == 0 ? 0x800080u : static_cast<DWORD>(x), {x, 0, x + 1, 1});
+    DDCOLORKEY key{0x800080, 0x800080};
+    ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    ASSERT_EQ(dst->BltFast(0, 0, src, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+    for (int x = 0; x < width; ++x) EXPECT_EQ(At(dst, x, 0), x % 2 == 0 ? 7u : static_cast<std::uint32_t>(x)) << width;
+  }
+}
+
+TEST_F(DDrawTest, RectanglesThatDoNotFitAreRefused) {
+  auto src = Offscreen(4, 4);
+  auto dst = Offscreen(8, 8);
+  RECT whole{0, 0, 4, 4};
+  for (RECT d : {RECT{6, 6, 10, 10}, RECT{-1, 0, 3, 4}, RECT{4, 4, 4, 8}, RECT{5, 5, 2, 2}}) {
+    EXPECT_EQ(dst->Blt(&d, src, &whole, 0, nullptr), DDERR_INVALIDRECT);
+  }
+  RECT pastSource{2, 2, 6, 6};
+  RECT d{0, 0, 4, 4};
+  EXPECT_EQ(dst->Blt(&d, src, &pastSource, 0, nullptr), DDERR_INVALIDRECT);
+  EXPECT_EQ(dst->BltFast(5, 5, src, &whole, 0), DDERR_INVALIDRECT);
+  EXPECT_EQ(dst->BltFast(0xFFFFFFFF, 0, src, &whole, 0), DDERR_INVALIDRECT);
+  // Pixel formats must agree.
+  auto other = Offscreen(4, 4, 16);
+  EXPECT_EQ(dst->BltFast(0, 0, other, nullptr, 0), DDERR_INVALIDPIXELFORMAT);
+}
+
+TEST_F(DDrawTest, MirrorEffects) {
+  auto src = Offscreen(2, 1);
+  auto dst = Offscreen(2, 1);
+  Fill(src, 1, {0, 0, 1, 1});
+  Fill(src, 2, {1, 0, 2, 1});
+  DDBLTFX fx;
+  fx.dwDDFX = DDBLTFX_MIRRORLEFTRIGHT;
+  ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_DDFX, &fx), DD_OK);
+  EXPECT_EQ(At(dst, 0, 0), 2u);
+  EXPECT_EQ(At(dst, 1, 0), 1u);
+  // Effects that name nothing this layer does are ignored.
+  fx.dwDDFX = 0x1400;
+  ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_DDFX, &fx), DD_OK);
+  EXPECT_EQ(At(dst, 0, 0), 1u);
+}
+
+TEST_F(DDrawTest, LockAndDeviceContextExcludeEachOther) {
+  auto s = Offscreen(2, 2);
+  HDC dc = nullptr;
+  ASSERT_EQ(s->GetDC(&dc), DD_OK);
+  DDSURFACEDESC2 desc;
+  EXPECT_EQ(s->Lock(nullptr, &desc, 0, nullptr), DDERR_SURFACEBUSY);
+  HDC second = nullptr;
+  EXPECT_EQ(s->GetDC(&second), DDERR_SURFACEBUSY);
+  EXPECT_EQ(SetPixel(dc, 1, 1, RGB(1, 2, 3)), RGB(1, 2, 3));
+  EXPECT_EQ(s->ReleaseDC(dc), DD_OK);
+  EXPECT_EQ(s->ReleaseDC(dc), DDERR_INVALIDPARAMS);
+  EXPECT_EQ(At(s, 1, 1), 0x010203u);
+  EXPECT_EQ(s->Unlock(nullptr), DDERR_NOTLOCKED);
+}
+
+TEST_F(DDrawTest, LostSurfacesRefuseWorkUntilRestored) {
+  auto s = Offscreen(2, 2);
+  Fill(s, 5, {0, 0, 2, 2});
+  Display.LoseSurfaces();
+  DDSURFACEDESC2 desc;
+  HDC dc = nullptr;
+  EXPECT_EQ(s->IsLost(), DDERR_SURFACELOST);
+  EXPECT_EQ(s->Lock(nullptr, &desc, 0, nullptr), DDERR_SURFACELOST);
+  EXPECT_EQ(s->GetDC(&dc), DDERR_SURFACELOST);
+  EXPECT_EQ(s->BltFast(0, 0, s, nullptr, 0), DDERR_SURFACELOST);
+  ASSERT_EQ(s->Restore(), DD_OK);
+  EXPECT_EQ(s->IsLost(), DD_OK);
+  EXPECT_EQ(At(s, 0, 0), 0u);  // the memory comes back, the picture does not
+  // Surfaces made after the loss are fine.
+  EXPECT_EQ(Offscreen(1, 1)->IsLost(), DD_OK);
+}
+
+TEST_F(DDrawTest, PrimaryBltPresentsAndFlipChainsSwap) {
+  ASSERT_EQ(DD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 desc;
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  TComPtr<IDirectDrawSurface7> primary;
+  ASSERT_EQ(DD->CreateSurface(&desc, primary.Put(), nullptr), DD_OK);
+  auto back = Offscreen(800, 600);
+  Fill(back, 0x123456, {10, 20, 11, 21});
+  RECT window{100, 100, 500, 400};
+  RECT screen{0, 0, 800, 600};
+  ASSERT_EQ(primary->Blt(&window, back, &screen, DDBLT_WAIT, nullptr), DD_OK);
+  ASSERT_EQ(Display.PresentCount, 1);
+  EXPECT_EQ(Display.FrameWidth, 800);
+  EXPECT_EQ(Display.FramePixel(10, 20), 0x123456u);
+  EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_NOTFLIPPABLE);
+
+  HWND window1 = reinterpret_cast<HWND>(&desc);
+  ASSERT_EQ(DD->SetCooperativeLevel(window1, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE), DD_OK);
+  DDSURFACEDESC2 chain;
+  chain.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  chain.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  chain.dwBackBufferCount = 1;
+  TComPtr<IDirectDrawSurface7> front;
+  ASSERT_EQ(DD->CreateSurface(&chain, front.Put(), nullptr), DD_OK);
+  DDSCAPS2 caps;
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
+  TComPtr<IDirectDrawSurface7> buffer;
+  ASSERT_EQ(front->GetAttachedSurface(&caps, buffer.Put()), DD_OK);
+  Fill(buffer, 0xABCDEF, {0, 0, 800, 600});
+  ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+  EXPECT_EQ(Display.PresentCount, 2);
+  EXPECT_EQ(Display.FramePixel(799, 599), 0xABCDEFu);
+  EXPECT_EQ(At(buffer, 0, 0), 0u);  // the old front is the new back
+  // The chain's back buffer outlives the handle to its front.
+  front.Reset();
+  EXPECT_EQ(At(buffer, 0, 0), 0u);
+}
+
+TEST_F(DDrawTest, SixteenAndEightBitFramesArePresentedAsXrgb) {
+  ASSERT_EQ(DD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 desc;
+  desc.dwFlags = DDSD_CAPS;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  TComPtr<IDirectDrawSurface7> primary;
+  ASSERT_EQ(DD->CreateSurface(&desc, primary.Put(), nullptr), DD_OK);
+  auto s16 = Offscreen(2, 1, 16);
+  Fill(s16, 0xF800, {0, 0, 1, 1});
+  ASSERT_EQ(primary->Blt(nullptr, s16, nullptr, 0, nullptr), DD_OK);
+  EXPECT_EQ(Display.FramePixel(0, 0), 0xFF0000u);
+  EXPECT_EQ(Display.FramePixel(1, 0), 0u);
+  auto s8 = Offscreen(1, 1, 8);
+  Fill(s8, 0xFF, {0, 0, 1, 1});  // white in the default table
+  ASSERT_EQ(primary->Blt(nullptr, s8, nullptr, 0, nullptr), DD_OK);
+  EXPECT_EQ(Display.FramePixel(0, 0), 0xFFFFFFu);
+}
+
+TEST_F(DDrawTest, ReferencesCountAndTheLastReleaseFrees) {
+  const int before = ddraw::LiveObjectCount();
+  IDirectDrawSurface7* s = nullptr;
+  DDSURFACEDESC2 desc;
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+  desc.dwWidth = desc.dwHeight = 1;
+  ASSERT_EQ(DD->CreateSurface(&desc, &s, nullptr), DD_OK);
+  EXPECT_EQ(s->AddRef(), 2u);
+  EXPECT_EQ(s->Release(), 1u);
+  IDirectDrawClipper* clipper = nullptr;
+  ASSERT_EQ(DD->CreateClipper(0, &clipper, nullptr), DD_OK);
+  ASSERT_EQ(s->SetClipper(clipper), DD_OK);
+  EXPECT_EQ(clipper->Release(), 1u);  // the surface still holds it
+  EXPECT_EQ(ddraw::LiveObjectCount(), before + 2);
+  EXPECT_EQ(s->Release(), 0u);
+  EXPECT_EQ(ddraw::LiveObjectCount(), before);
+}
+
+TEST_F(DDrawTest, ScriptedFaultsAnswerTheNamedCall) {
+  auto s = Offscreen(2, 2);
+  Display.FailCall("Lock", DDERR_WASSTILLDRAWING, 2);
+  DDSURFACEDESC2 desc;
+  EXPECT_EQ(s->Lock(nullptr, &desc, 0, nullptr), DDERR_WASSTILLDRAWING);
+  EXPECT_EQ(s->Lock(nullptr, &desc, 0, nullptr), DDERR_WASSTILLDRAWING);
+  EXPECT_EQ(s->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+  EXPECT_EQ(s->Unlock(nullptr), DD_OK);
+  Display.FailAlways("CreateSurface", DDERR_OUTOFVIDEOMEMORY);
+  desc = DDSURFACEDESC2{};
+  desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  desc.dwWidth = desc.dwHeight = 1;
+  IDirectDrawSurface7* made = nullptr;
+  EXPECT_EQ(DD->CreateSurface(&desc, &made, nullptr), DDERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(made, nullptr);
+}
+
+TEST(DDrawCreate, NoDisplayMeansNoObject) {
+  void* object = reinterpret_cast<void*>(1);
+  EXPECT_EQ(DirectDrawCreateEx(nullptr, &object, IID_IDirectDraw7, nullptr), DDERR_NODIRECTDRAWHW);
+  EXPECT_EQ(object, nullptr);
+  fake::TFakeDisplayGuard display;
+  GUID other;
+  EXPECT_EQ(DirectDrawCreateEx(nullptr, &object, other, nullptr), E_NOINTERFACE);
+}
+
+}  // namespace
