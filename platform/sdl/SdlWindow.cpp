@@ -7,6 +7,10 @@
 
 #include "platform/vcl/SysUtils.h"
 
+// Read by LeakSanitizer in sanitizer builds: libdbus, which SDL's video start-up
+// loads, keeps a buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace sdl {
 namespace {
 TSdlWindow* gCurrent = nullptr;
@@ -24,8 +28,9 @@ TSdlWindow::TSdlWindow(const TWindowOptions& options) {
   if (options.Resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.Maximized) flags |= SDL_WINDOW_MAXIMIZED;
   flags |= options.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  fWindow = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.Width, options.Height, flags);
+  int x = options.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : options.X;
+  int y = options.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : options.Y;
+  fWindow = SDL_CreateWindow(options.Title.c_str(), x, y, options.Width, options.Height, flags);
   if (fWindow == nullptr) {
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -61,7 +66,23 @@ void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int heigh
     fPictureH = height;
   }
   SDL_UpdateTexture(fTexture, nullptr, pixels, pitchBytes);
+  fPictureChanged = true;
 }
+
+bool TSdlWindow::SetIcon(const std::string& bmpPath) {
+  SDL_Surface* icon = SDL_LoadBMP(bmpPath.c_str());
+  if (icon == nullptr) return false;
+  SDL_SetWindowIcon(fWindow, icon);
+  SDL_FreeSurface(icon);
+  return true;
+}
+
+void TSdlWindow::ToggleFullScreen() {
+  SDL_SetWindowFullscreen(fWindow, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fPictureChanged = true;
+}
+
+bool TSdlWindow::FullScreen() const { return (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 POINT TSdlWindow::ClientSize() const {
   int w = 0;
@@ -105,6 +126,39 @@ std::vector<std::uint32_t> TSdlWindow::ReadPixels(int* width, int* height) const
   if (width != nullptr) *width = client.x;
   if (height != nullptr) *height = client.y;
   return pixels;
+}
+
+POINT MainWindowSize(int usableWidth, int usableHeight) {
+  int k = std::min(usableWidth / 800, usableHeight / 600);
+  if (k >= 1) return {800 * k, 600 * k};
+  int w = std::max(1, std::min(usableWidth, usableHeight * 4 / 3));
+  return {w, std::max(1, w * 3 / 4)};
+}
+
+std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw Exception(std::string("Can't open the display: ") + SDL_GetError());
+  }
+  SDL_Rect usable{0, 0, 800, 600};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  POINT size = MainWindowSize(usable.w, usable.h);
+  TWindowOptions options;
+  options.Title = "Vipla";
+  options.Width = size.x;
+  options.Height = size.y;
+  options.Resizable = true;
+  options.Maximized = true;
+  std::unique_ptr<TSdlWindow> window;
+  try {
+    window = std::make_unique<TSdlWindow>(options);
+  } catch (...) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw;
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);  // the window holds its own reference
+  if (!iconPath.empty()) window->SetIcon(iconPath);
+  return window;
 }
 
 }  // namespace sdl

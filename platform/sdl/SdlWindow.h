@@ -24,6 +24,9 @@ struct TWindowOptions {
   bool Resizable = true;
   bool Maximized = false;
   bool Hidden = false;   // for tests that need a renderer but no window on screen
+  bool Centered = true;  // else placed at X, Y (screen pixels)
+  int X = 0;
+  int Y = 0;
 };
 
 class TSdlWindow {
@@ -41,8 +44,17 @@ class TSdlWindow {
   SDL_Window* Window() const { return fWindow; }
   SDL_Renderer* Renderer() const { return fRenderer; }
 
-  // Copies a picture (XRGB8888 rows) into the window's texture; shown at the next Repaint.
+  // Copies a picture (XRGB8888 rows) into the window's texture; shown at the
+  // next Repaint, which the message loop makes when it comes round.
   void UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+  // Says the picture changed by other means; the message loop repaints.
+  void PictureChanged() { fPictureChanged = true; }
+  // True once after each change of the picture.
+  bool TakePictureChanged() {
+    bool was = fPictureChanged;
+    fPictureChanged = false;
+    return was;
+  }
   int PictureWidth() const { return fPictureW; }
   int PictureHeight() const { return fPictureH; }
 
@@ -53,10 +65,13 @@ class TSdlWindow {
 
   // Draws the picture, then the overlay, then presents.
   void Repaint();
-  // A new picture waits to be shown; the message loop takes the request and repaints.
-  void RequestRepaint() { fRepaintRequested = true; }
-  bool TakeRepaintRequest() { return std::exchange(fRepaintRequested, false); }
   std::function<void(SDL_Renderer*)> OnDrawOverlay;
+
+  // The window's icon from a BMP file; false when it cannot be read.
+  bool SetIcon(const std::string& bmpPath);
+  // Full screen on the desktop's mode, or back to the window.
+  void ToggleFullScreen();
+  bool FullScreen() const;
 
   // Reads back what the last Repaint put on screen (XRGB8888), for tests.
   std::vector<std::uint32_t> ReadPixels(int* width, int* height) const;
@@ -67,7 +82,16 @@ class TSdlWindow {
   SDL_Texture* fTexture = nullptr;
   int fPictureW = 0;
   int fPictureH = 0;
-  bool fRepaintRequested = false;
+  bool fPictureChanged = true;
 };
+
+// The client size of the main window on a usable screen area: the largest
+// whole multiple of 800 x 600 that fits, or 4:3 fitted into a smaller screen.
+POINT MainWindowSize(int usableWidth, int usableHeight);
+
+// The program's window: titled "Vipla", resizable, maximized where a window
+// manager allows, sized by MainWindowSize for the usable area of the first
+// display, with the icon from iconPath (none when it cannot be read).
+std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath);
 
 }  // namespace sdl

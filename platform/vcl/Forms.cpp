@@ -1,6 +1,15 @@
 #include "platform/vcl/Forms.h"
 
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <thread>
+
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Events.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"
 
 TApplication* Application = nullptr;
@@ -10,10 +19,267 @@ std::string ApplicationTitle() {
   return "Vipla";
 }
 
+// ---------------------------------------------------------------- event source
+
+namespace vcl {
+namespace {
+
+// Without a window there is no input: the loop only sleeps for its timers.
+class TSleepingSource : public IEventSource {
+ public:
+  bool WaitEvent(TInputEvent& event, int timeoutMs) override {
+    if (timeoutMs < 0) {
+      event.Kind = TEventKind::Quit;  // nothing could ever happen
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    return false;
+  }
+  void Refresh(TForm&, bool) override {}
+};
+
+TSleepingSource gSleeping;
+IEventSource* gSource = nullptr;
+
+}  // namespace
+
+IEventSource* SetEventSource(IEventSource* source) {
+  IEventSource* previous = gSource;
+  gSource = source;
+  return previous;
+}
+
+IEventSource* GetEventSource() { return gSource != nullptr ? gSource : &gSleeping; }
+
+}  // namespace vcl
+
+// ---------------------------------------------------------------- form
+
+namespace {
+
+bool Contains(const TControl* outer, const TControl* inner) {
+  for (const TControl* c = inner; c != nullptr; c = c->Parent()) {
+    if (c == outer) return true;
+  }
+  return false;
+}
+
+void CollectFocusable(const TControl* control, std::vector<TControl*>& out) {
+  for (TControl* child : control->Controls()) {
+    if (child->CanFocus()) out.push_back(child);
+    CollectFocusable(child, out);
+  }
+}
+
+TButton* FindAccelerated(const TControl* control, char letter) {
+  for (TControl* child : control->Controls()) {
+    if (!child->Visible() || !child->Enabled()) continue;
+    if (auto* button = dynamic_cast<TButton*>(child); button != nullptr && AcceleratorOf(button->Caption) == letter) {
+      return button;
+    }
+    if (TButton* inner = FindAccelerated(child, letter)) return inner;
+  }
+  return nullptr;
+}
+
+TControl* Hit(TControl* control, int x, int y) {
+  const auto& children = control->Controls();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    TControl* child = *it;
+    if (!child->Visible()) continue;
+    if (x < child->Left || y < child->Top || x >= child->Left + child->Width || y >= child->Top + child->Height) continue;
+    TControl* inner = Hit(child, x - child->Left, y - child->Top);
+    return inner != nullptr ? inner : child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TForm::TForm(TComponent* AOwner) : TControl(AOwner) {
+  SetBounds(0, 0, 800, 600);
+  NotifyLines.OnChange = [this] {
+    if (ShowNotifyLines) Invalidate();
+  };
+}
+
+TForm::~TForm() { fActiveControl = nullptr; }
+
+void TForm::SetActiveControl(TControl* control) {
+  if (control == fActiveControl) return;
+  if (control != nullptr && (control->ParentForm() != this || !control->CanFocus())) {
+    throw Exception("Cannot focus a disabled or invisible window");
+  }
+  fActiveControl = control;
+  Invalidate();
+}
+
+void TForm::SelectNext(bool forward) {
+  std::vector<TControl*> order;
+  CollectFocusable(this, order);
+  if (order.empty()) return;
+  auto at = std::find(order.begin(), order.end(), fActiveControl);
+  std::size_t index = 0;
+  if (at == order.end()) {
+    index = forward ? 0 : order.size() - 1;
+  } else {
+    std::size_t current = static_cast<std::size_t>(at - order.begin());
+    index = forward ? (current + 1) % order.size() : (current + order.size() - 1) % order.size();
+  }
+  SetActiveControl(order[index]);
+}
+
+void TForm::ControlLeaving(TControl* control) {
+  if (fActiveControl != nullptr && Contains(control, fActiveControl)) {
+    fActiveControl = nullptr;
+    Invalidate();
+  }
+}
+
+bool TForm::ClickAccelerator(WORD key) {
+  bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+  if (!letter) return false;
+  TButton* button = FindAccelerated(this, static_cast<char>(key));
+  if (button == nullptr) return false;
+  button->Click();
+  return true;
+}
+
+void TForm::DispatchKeyDown(WORD Key, TShiftState Shift) {
+  if (Shift.Contains(TShiftFlag::ssAlt) && ClickAccelerator(Key)) return;
+  if (TControl* control = fActiveControl) {
+    WORD key = Key;
+    control->KeyDown(key, Shift);
+    if (key == VK_TAB && fActiveControl == control) SelectNext(!Shift.Contains(TShiftFlag::ssShift));
+    return;
+  }
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+}
+
+void TForm::DispatchKeyPress(char Key) {
+  if (TControl* control = fActiveControl) {
+    control->KeyPress(Key);
+    return;
+  }
+  if (OnKeyPress) OnKeyPress(this, Key);
+}
+
+void TForm::DispatchMouseDown(int X, int Y, int Clicks) {
+  TControl* hit = ControlAt(X, Y);
+  if (hit == nullptr) return;
+  for (const TControl* c = hit; c != nullptr; c = c->Parent()) {
+    if (!c->Enabled()) return;
+  }
+  if (hit->CanFocus()) SetActiveControl(hit);
+  POINT origin = hit->ClientOrigin();
+  hit->MouseDown(X - origin.x, Y - origin.y, Clicks);
+}
+
+TControl* TForm::ControlAt(int X, int Y) const { return Hit(const_cast<TForm*>(this), X, Y); }
+
+void TForm::DoCreate() {
+  if (OnCreate) OnCreate(this);
+}
+
+// ---------------------------------------------------------------- application
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  if (Application == nullptr) Application = this;
+}
+
+TApplication::~TApplication() {
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == TOperation::opRemove && AComponent == fMainForm) fMainForm = nullptr;
+}
+
 void TApplication::HandleException(const std::exception& error) {
   if (const auto* e = dynamic_cast<const Exception*>(&error)) {
     ShowMessage(e->Message());
   } else {
     ShowMessage(error.what());
   }
+}
+
+void TApplication::Run() {
+  while (!fTerminated && fMainForm != nullptr) {
+    FireDueTimers();
+    if (fTerminated) break;
+    RefreshWindow();
+    vcl::TInputEvent event;
+    if (vcl::GetEventSource()->WaitEvent(event, NextWakeMs())) Dispatch(event);
+  }
+}
+
+void TApplication::ProcessMessages() {
+  vcl::TInputEvent event;
+  while (!fTerminated && vcl::GetEventSource()->WaitEvent(event, 0)) Dispatch(event);
+  FireDueTimers();
+  RefreshWindow();
+}
+
+void TApplication::Dispatch(const vcl::TInputEvent& event) {
+  if (event.Kind == vcl::TEventKind::Quit) {
+    Terminate();
+    return;
+  }
+  TForm* form = fMainForm;
+  if (form == nullptr) return;
+  form->Invalidate();
+  switch (event.Kind) {
+    case vcl::TEventKind::KeyDown: {
+      Guard([&] { form->DispatchKeyDown(event.Key, event.Shift); });
+      // The characters that keys without text give, as the window system adds them.
+      char typed = 0;
+      if (event.Key == VK_RETURN) typed = '\r';
+      if (event.Key == VK_BACK) typed = '\b';
+      if (event.Key == VK_ESCAPE) typed = '\x1b';
+      bool command = event.Shift.Contains(TShiftFlag::ssAlt) || event.Shift.Contains(TShiftFlag::ssCtrl);
+      if (typed != 0 && !command && fMainForm == form) Guard([&] { form->DispatchKeyPress(typed); });
+      break;
+    }
+    case vcl::TEventKind::Char: Guard([&] { form->DispatchKeyPress(event.Char); }); break;
+    case vcl::TEventKind::MouseDown: Guard([&] { form->DispatchMouseDown(event.X, event.Y, event.Clicks); }); break;
+    case vcl::TEventKind::Quit: break;
+  }
+}
+
+void TApplication::FireDueTimers() {
+  // A handler may make, free, enable or disable timers: work on a copy and
+  // check each one still exists before firing it.
+  std::vector<TTimer*> timers = TTimer::All();
+  for (TTimer* timer : timers) {
+    if (fTerminated) return;
+    const auto& live = TTimer::All();
+    if (std::find(live.begin(), live.end(), timer) == live.end()) continue;
+    if (!timer->Enabled() || timer->Interval() == 0 || !timer->OnTimer) continue;
+    std::uint64_t now = vcl::NowMs();
+    if (now < timer->DueAt()) continue;
+    timer->Rearm(now);
+    Guard([timer] { timer->Timer(); });
+  }
+}
+
+void TApplication::RefreshWindow() {
+  TForm* form = fMainForm;
+  if (form == nullptr) return;
+  if (form->ShowNotifyLines) form->NotifyLines.Expire(vcl::NowMs());
+  vcl::GetEventSource()->Refresh(*form, form->TakeInvalidated());
+}
+
+int TApplication::NextWakeMs() const {
+  std::uint64_t now = vcl::NowMs();
+  std::uint64_t wait = UINT64_MAX;
+  for (const TTimer* timer : TTimer::All()) {
+    if (!timer->Enabled() || timer->Interval() == 0 || !timer->OnTimer) continue;
+    wait = std::min(wait, timer->DueAt() > now ? timer->DueAt() - now : 0);
+  }
+  if (fMainForm != nullptr && fMainForm->ShowNotifyLines) {
+    std::uint64_t expiry = fMainForm->NotifyLines.NextExpiry();
+    if (expiry != 0) wait = std::min(wait, expiry > now ? expiry - now : 0);
+  }
+  if (wait == UINT64_MAX) return -1;
+  return static_cast<int>(std::min<std::uint64_t>(wait, INT_MAX));
 }

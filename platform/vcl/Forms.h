@@ -1,16 +1,23 @@
-// The form and the application object.
+// The form and the application object with its message loop.
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/kernel/WinTypes.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/NotifyLines.h"
+
+namespace vcl {
+struct TInputEvent;
+}
 
 class TForm : public TControl {
  public:
-  explicit TForm(TComponent* AOwner) : TControl(AOwner) {}
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
 
   // The form's window; the display and the message loop know it by this handle.
   HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TForm*>(this)); }
@@ -23,15 +30,74 @@ class TForm : public TControl {
     return was;
   }
 
+  TNotifyEvent OnCreate;
+  // Keys while no control holds the focus.
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+
+  // The control holding the keyboard focus; null while the form itself holds it.
+  TControl* ActiveControl() const { return fActiveControl; }
+  // Null gives the focus to the form. Raises Exception for a control of
+  // another form or one that cannot take the focus.
+  void SetActiveControl(TControl* control);
+  // Moves the focus to the next (or previous) control that can take it, in creation order.
+  void SelectNext(bool forward);
+
+  // Input as the message loop delivers it. Keys go to the focused control, or
+  // to OnKeyDown / OnKeyPress when there is none; Alt with a letter clicks the
+  // showing button whose caption marks that letter. A press of the mouse
+  // focuses the control under it and hands the press on.
+  void DispatchKeyDown(WORD Key, TShiftState Shift);
+  void DispatchKeyPress(char Key);
+  void DispatchMouseDown(int X, int Y, int Clicks);
+
+  // The deepest showing control under a point of the client area; null for the form itself.
+  TControl* ControlAt(int X, int Y) const;
+
+  // Runs OnCreate; the application calls it from CreateForm.
+  void DoCreate();
+
+  // Recent console replies shown over the picture while ShowNotifyLines is on.
+  TNotifyLines NotifyLines;
+  bool ShowNotifyLines = false;
+
+  // A control is hiding, being disabled or leaving the form: the focus comes
+  // back to the form when it held it or a control inside it.
+  void ControlLeaving(TControl* control);
+
  private:
+  bool ClickAccelerator(WORD key);
+
   bool fInvalidated = true;
+  TControl* fActiveControl = nullptr;
 };
 
 class TApplication : public TComponent {
  public:
-  explicit TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+  // The first application made becomes `Application`.
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
 
+  void Initialize() {}
   std::string Title;
+
+  // Makes a form owned by the application; the first one made is the main
+  // form. Reference is set before the form's OnCreate runs; an exception from
+  // OnCreate is reported by HandleException and creation goes on.
+  template <class T>
+  void CreateForm(T*& Reference) {
+    Reference = InsertComponent(std::make_unique<T>(this));
+    if (fMainForm == nullptr) fMainForm = Reference;
+    Guard([&Reference] { Reference->DoCreate(); });
+  }
+  TForm* MainForm() const { return fMainForm; }
+
+  // The message loop: sleeps until an event or the next due timer, fires
+  // timers, hands input to the main form, repaints when something changed.
+  // Returns once Terminate was called or the window was closed.
+  void Run();
+  // Handles what is pending (events, due timers, a repaint) without waiting.
+  void ProcessMessages();
 
   // Ends the message loop once control returns to it.
   void Terminate() { fTerminated = true; }
@@ -50,8 +116,17 @@ class TApplication : public TComponent {
     }
   }
 
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
+  void Dispatch(const vcl::TInputEvent& event);
+  void FireDueTimers();
+  void RefreshWindow();
+  // ms until the next timer or notify line is due; -1 when nothing is.
+  int NextWakeMs() const;
+
   bool fTerminated = false;
+  TForm* fMainForm = nullptr;
 };
 
 // The program's application object, or null before one is made.

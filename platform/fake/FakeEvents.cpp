@@ -1,0 +1,91 @@
+#include "platform/fake/FakeEvents.h"
+
+#include <algorithm>
+
+namespace fake {
+namespace {
+std::uint64_t gNow = 1000;
+}
+
+std::uint64_t TFakeEvents::Now() { return gNow; }
+void TFakeEvents::SetNow(std::uint64_t ms) { gNow = ms; }
+
+TFakeEvents::TFakeEvents()
+    : fPreviousSource(vcl::SetEventSource(this)), fPreviousClock(vcl::SetClock(&TFakeEvents::Now)) {
+  gNow = 1000;
+}
+
+TFakeEvents::~TFakeEvents() {
+  vcl::SetEventSource(fPreviousSource);
+  vcl::SetClock(fPreviousClock);
+}
+
+void TFakeEvents::PressKey(WORD key, TShiftState shift) {
+  TStep step;
+  step.Event.Kind = vcl::TEventKind::KeyDown;
+  step.Event.Key = key;
+  step.Event.Shift = shift;
+  fSteps.push_back(step);
+}
+
+void TFakeEvents::Type(std::string_view text) {
+  for (char c : text) {
+    TStep step;
+    step.Event.Kind = vcl::TEventKind::Char;
+    step.Event.Char = c;
+    fSteps.push_back(step);
+  }
+}
+
+void TFakeEvents::Click(int x, int y, int clicks) {
+  TStep step;
+  step.Event.Kind = vcl::TEventKind::MouseDown;
+  step.Event.X = x;
+  step.Event.Y = y;
+  step.Event.Clicks = clicks;
+  fSteps.push_back(step);
+}
+
+void TFakeEvents::CloseWindow() {
+  TStep step;
+  step.Event.Kind = vcl::TEventKind::Quit;
+  fSteps.push_back(step);
+}
+
+void TFakeEvents::Wait(std::uint64_t ms) {
+  TStep step;
+  step.IsWait = true;
+  step.WaitMs = ms;
+  fSteps.push_back(step);
+}
+
+bool TFakeEvents::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
+  Timeouts.push_back(timeoutMs);
+  if (fSteps.empty()) {
+    if (EndWhenIdle || timeoutMs < 0) {
+      event = vcl::TInputEvent{};  // Quit
+      return true;
+    }
+    gNow += static_cast<std::uint64_t>(timeoutMs);
+    return false;
+  }
+  TStep& front = fSteps.front();
+  if (!front.IsWait) {
+    event = front.Event;
+    fSteps.pop_front();
+    return true;
+  }
+  std::uint64_t step = timeoutMs < 0 ? front.WaitMs : std::min<std::uint64_t>(front.WaitMs, static_cast<std::uint64_t>(timeoutMs));
+  gNow += step;
+  front.WaitMs -= step;
+  if (front.WaitMs == 0) fSteps.pop_front();
+  return false;
+}
+
+void TFakeEvents::Refresh(TForm&, bool formChanged) {
+  if (!formChanged && !fPictureChanged) return;
+  fPictureChanged = false;
+  ++Repaints;
+}
+
+}  // namespace fake

@@ -1,0 +1,57 @@
+// A scripted event source and clock for the message loop: tests queue keys,
+// characters, clicks and waits; time moves only through the script.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "platform/vcl/Events.h"
+#include "platform/vcl/ExtCtrls.h"
+
+namespace fake {
+
+class TFakeEvents : public vcl::IEventSource {
+ public:
+  // Installs itself as the event source and its clock as the loop's clock
+  // (starting at 1000 ms); both are put back on destruction.
+  TFakeEvents();
+  ~TFakeEvents() override;
+  TFakeEvents(const TFakeEvents&) = delete;
+  TFakeEvents& operator=(const TFakeEvents&) = delete;
+
+  void PressKey(WORD key, TShiftState shift = {});
+  void Type(std::string_view text);  // one character event each
+  void Click(int x, int y, int clicks = 1);
+  void CloseWindow();
+  // The clock moves on by ms before the events queued after this.
+  void Wait(std::uint64_t ms);
+  // What the display says after drawing a new frame.
+  void PictureChanged() { fPictureChanged = true; }
+
+  // With nothing left queued the window closes, so Run returns.
+  bool EndWhenIdle = true;
+
+  static std::uint64_t Now();
+  static void SetNow(std::uint64_t ms);
+
+  int Repaints = 0;
+  std::vector<int> Timeouts;  // what every WaitEvent was asked to wait, in order
+
+  bool WaitEvent(vcl::TInputEvent& event, int timeoutMs) override;
+  void Refresh(TForm& form, bool formChanged) override;
+
+ private:
+  struct TStep {
+    bool IsWait = false;
+    std::uint64_t WaitMs = 0;
+    vcl::TInputEvent Event;
+  };
+  std::deque<TStep> fSteps;
+  bool fPictureChanged = false;
+  vcl::IEventSource* fPreviousSource;
+  vcl::TClockFn fPreviousClock;
+};
+
+}  // namespace fake

@@ -1,0 +1,119 @@
+#include "platform/sdl/SdlEvents.h"
+
+#include <SDL.h>
+
+#include "platform/sdl/SdlKeys.h"
+#include "platform/vcl/Forms.h"
+
+namespace sdl {
+
+bool TSdlEventSource::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
+  if (!fPending.empty()) {
+    event = fPending.front();
+    fPending.pop_front();
+    return true;
+  }
+  SDL_Event sdlEvent;
+  int got = timeoutMs < 0 ? SDL_WaitEvent(&sdlEvent) : timeoutMs == 0 ? SDL_PollEvent(&sdlEvent) : SDL_WaitEventTimeout(&sdlEvent, timeoutMs);
+  if (got == 0) return false;
+  return Translate(sdlEvent, event);
+}
+
+bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
+  switch (e.type) {
+    case SDL_QUIT:
+      event = vcl::TInputEvent{};
+      event.Kind = vcl::TEventKind::Quit;
+      return true;
+    case SDL_WINDOWEVENT:
+      fDirty = true;  // shown, exposed, resized: draw again
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      fDirty = true;
+      return false;
+    case SDL_KEYDOWN: {
+      SDL_Scancode scancode = e.key.keysym.scancode;
+      bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
+      if (enter && (e.key.keysym.mod & KMOD_ALT) != 0) {
+        if (e.key.repeat == 0) fWindow.ToggleFullScreen();
+        fDirty = true;
+        return false;
+      }
+      WORD key = VirtualKeyOf(scancode, e.key.keysym.sym);
+      if (key == 0) return false;
+      event = vcl::TInputEvent{};
+      event.Kind = vcl::TEventKind::KeyDown;
+      event.Key = key;
+      event.Shift = ShiftStateOf(e.key.keysym.mod);
+      return true;
+    }
+    case SDL_TEXTINPUT: {
+      // Alt and Ctrl combinations are commands, not typing (AltGr still types).
+      if ((SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) != 0) return false;
+      const auto* text = reinterpret_cast<const unsigned char*>(e.text.text);
+      for (std::size_t i = 0; text[i] != 0;) {
+        unsigned code = text[i];
+        std::size_t length = code < 0x80 ? 1 : (code >> 5) == 0x6 ? 2 : (code >> 4) == 0xE ? 3 : 4;
+        if (length == 2 && text[i + 1] != 0) code = ((code & 0x1F) << 6) | (text[i + 1] & 0x3F);
+        if (length > 2) code = 0x10000;  // beyond 8-bit text: dropped
+        bool complete = true;
+        for (std::size_t k = 1; k < length; ++k) complete = complete && text[i + k] != 0;
+        if (!complete) break;
+        if (code < 0x100 && code >= 0x20) {  // what 8-bit text can hold
+          vcl::TInputEvent typed;
+          typed.Kind = vcl::TEventKind::Char;
+          typed.Char = static_cast<char>(code);
+          fPending.push_back(typed);
+        }
+        i += length;
+      }
+      if (fPending.empty()) return false;
+      event = fPending.front();
+      fPending.pop_front();
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      if (e.button.button != SDL_BUTTON_LEFT) return false;
+      int x = 0;
+      int y = 0;
+      if (!WindowToPicture(e.button.x, e.button.y, x, y)) return false;
+      event = vcl::TInputEvent{};
+      event.Kind = vcl::TEventKind::MouseDown;
+      event.X = x;
+      event.Y = y;
+      event.Clicks = e.button.clicks;
+      event.Shift = ShiftStateOf(static_cast<Uint16>(SDL_GetModState()));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY) const {
+  // Window coordinates may differ from the renderer's pixels on high-density screens.
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(fWindow.Window(), &windowW, &windowH);
+  POINT pixels = fWindow.ClientSize();
+  if (windowW <= 0 || windowH <= 0) return false;
+  long long px = static_cast<long long>(x) * pixels.x / windowW;
+  long long py = static_cast<long long>(y) * pixels.y / windowH;
+  RECT r = fWindow.PictureRect();
+  int w = r.right - r.left;
+  int h = r.bottom - r.top;
+  if (w <= 0 || h <= 0 || px < r.left || py < r.top || px >= r.right || py >= r.bottom) return false;
+  pictureX = static_cast<int>((px - r.left) * 800 / w);
+  pictureY = static_cast<int>((py - r.top) * 600 / h);
+  return true;
+}
+
+void TSdlEventSource::Refresh(TForm& form, bool formChanged) {
+  bool pictureChanged = fWindow.TakePictureChanged();
+  if (!formChanged && !pictureChanged && !fDirty) return;
+  fDirty = false;
+  fControls.SetForm(&form);
+  fWindow.Repaint();
+}
+
+}  // namespace sdl

@@ -1,0 +1,35 @@
+// The message loop's event source on SDL: keys as virtual-key codes, typed
+// characters, clicks in picture coordinates, the window's close button.
+#pragma once
+
+#include <deque>
+
+#include "platform/sdl/SdlControls.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/vcl/Events.h"
+
+union SDL_Event;
+
+namespace sdl {
+
+class TSdlEventSource : public vcl::IEventSource {
+ public:
+  TSdlEventSource(TSdlWindow& window, TSdlControls& controls) : fWindow(window), fControls(controls) {}
+
+  bool WaitEvent(vcl::TInputEvent& event, int timeoutMs) override;
+  void Refresh(TForm& form, bool formChanged) override;
+
+  // Where a point of the window lands in the 800 x 600 picture; false outside it.
+  bool WindowToPicture(int x, int y, int& pictureX, int& pictureY) const;
+
+ private:
+  // False for events the source handles itself or that carry nothing for the form.
+  bool Translate(const SDL_Event& sdlEvent, vcl::TInputEvent& event);
+
+  TSdlWindow& fWindow;
+  TSdlControls& fControls;
+  std::deque<vcl::TInputEvent> fPending;  // the further characters of one text event
+  bool fDirty = true;
+};
+
+}  // namespace sdl

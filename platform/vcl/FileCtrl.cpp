@@ -1,0 +1,183 @@
+#include "platform/vcl/FileCtrl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/kernel/Files.h"
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool Wildcard(const char* name, const char* mask) {
+  // Iterative match with one backtrack point for the last '*'.
+  const char* starMask = nullptr;
+  const char* starName = nullptr;
+  while (*name != '\0') {
+    if (*mask == '*') {
+      starMask = ++mask;
+      starName = name;
+    } else if (*mask == '?' || (*mask != '\0' && Lower(*mask) == Lower(*name))) {
+      ++mask;
+      ++name;
+    } else if (starMask != nullptr) {
+      mask = starMask;
+      name = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (*mask == '*') ++mask;
+  return *mask == '\0';
+}
+
+bool NoCaseLess(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return Lower(x) < Lower(y); });
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  return ec ? std::string(".") : cwd.string();
+}
+
+}  // namespace
+
+bool MatchesMask(const std::string& name, const std::string& mask) {
+  if (mask == "*.*" || mask == "*") return true;
+  std::size_t start = 0;
+  while (start <= mask.size()) {
+    std::size_t end = mask.find(';', start);
+    if (end == std::string::npos) end = mask.size();
+    std::string one = Trim(mask.substr(start, end - start));
+    if (!one.empty() && (one == "*.*" || Wildcard(name.c_str(), one.c_str()))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+TFileListBox::TFileListBox(TComponent* AOwner) : TControl(AOwner), fDirectory(CurrentFolder()) {
+  Color = clWindow;
+  Update();
+}
+
+void TFileListBox::SetMask(std::string mask) {
+  fMask = std::move(mask);
+  Update();
+}
+
+void TFileListBox::SetDirectory(const std::string& folder) {
+  std::string path = kernel::ResolvePath(folder.empty() ? "." : folder);
+  std::error_code ec;
+  fs::path absolute = fs::canonical(path, ec);
+  if (ec || !fs::is_directory(absolute, ec)) throw Exception(Format("Invalid path - %s", folder));
+  fDirectory = absolute.string();
+  Update();
+}
+
+void TFileListBox::Update() {
+  std::string selected = fItemIndex >= 0 ? fItems[static_cast<std::size_t>(fItemIndex)] : std::string();
+  fItems.clear();
+  std::error_code ec;
+  for (fs::directory_iterator it(fDirectory, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    std::string name = it->path().filename().string();
+    if (MatchesMask(name, fMask)) fItems.push_back(std::move(name));
+  }
+  std::sort(fItems.begin(), fItems.end(), NoCaseLess);
+  auto kept = std::find(fItems.begin(), fItems.end(), selected);
+  fItemIndex = selected.empty() || kept == fItems.end() ? -1 : static_cast<int>(kept - fItems.begin());
+  fTopIndex = 0;
+  ScrollIntoView();
+  Invalidate();
+}
+
+void TFileListBox::SetItemIndex(int index) {
+  fItemIndex = index >= 0 && index < static_cast<int>(fItems.size()) ? index : -1;
+  ScrollIntoView();
+  Invalidate();
+}
+
+std::string TFileListBox::FileName() const {
+  if (fItemIndex < 0) return {};
+  std::string folder = fDirectory;
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '\\';
+  return folder + fItems[static_cast<std::size_t>(fItemIndex)];
+}
+
+void TFileListBox::SetFileName(const std::string& path) {
+  std::size_t cut = path.find_last_of("\\/");
+  std::string folder = cut == std::string::npos ? fDirectory : path.substr(0, cut + 1);
+  std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+  auto invalid = [&path] { return Exception(Format("Invalid file name - %s", path)); };
+
+  std::string resolvedFolder = kernel::ResolvePath(folder);
+  std::error_code ec;
+  fs::path absolute = fs::canonical(resolvedFolder.empty() ? "." : resolvedFolder, ec);
+  if (ec || !fs::is_directory(absolute, ec)) throw invalid();
+  fs::current_path(absolute, ec);
+  if (ec) throw invalid();
+  fDirectory = absolute.string();
+  fItemIndex = -1;
+  Update();
+
+  // The name as the folder spells it: exact first, then without regard to case.
+  auto exact = std::find(fItems.begin(), fItems.end(), name);
+  auto found = exact != fItems.end() ? exact : std::find_if(fItems.begin(), fItems.end(), [&name](const std::string& item) {
+    return item.size() == name.size() && std::equal(item.begin(), item.end(), name.begin(),
+                                                    [](char a, char b) { return Lower(a) == Lower(b); });
+  });
+  if (found != fItems.end()) {
+    SetItemIndex(static_cast<int>(found - fItems.begin()));
+    return;
+  }
+  // A file outside the mask stays unselected; no file at all is an error.
+  if (name.empty() || !kernel::IsRegularFile(fDirectory + "/" + name)) throw invalid();
+}
+
+void TFileListBox::SetTopIndex(int index) {
+  int last = std::max(0, static_cast<int>(fItems.size()) - VisibleRows());
+  fTopIndex = std::clamp(index, 0, last);
+  Invalidate();
+}
+
+int TFileListBox::VisibleRows() const { return ItemHeight > 0 ? std::max(1, (Height - 4) / ItemHeight) : 1; }
+
+void TFileListBox::ScrollIntoView() {
+  if (fItemIndex < 0) return;
+  if (fItemIndex < fTopIndex) fTopIndex = fItemIndex;
+  if (fItemIndex >= fTopIndex + VisibleRows()) fTopIndex = fItemIndex - VisibleRows() + 1;
+}
+
+void TFileListBox::KeyDown(WORD& Key, TShiftState) {
+  int count = static_cast<int>(fItems.size());
+  if (count == 0) return;
+  int page = VisibleRows();
+  int at = fItemIndex;
+  switch (Key) {
+    case VK_UP: at = std::max(0, at - 1); break;
+    case VK_DOWN: at = std::min(count - 1, at + 1); break;
+    case VK_PRIOR: at = std::max(0, at - page); break;
+    case VK_NEXT: at = std::min(count - 1, std::max(0, at) + page); break;
+    case VK_HOME: at = 0; break;
+    case VK_END: at = count - 1; break;
+    default: return;
+  }
+  SetItemIndex(at);
+}
+
+void TFileListBox::MouseDown(int, int Y, int Clicks) {
+  if (ItemHeight <= 0) return;
+  int row = fTopIndex + (Y - 2) / ItemHeight;
+  if (Y < 2 || row >= static_cast<int>(fItems.size())) return;
+  SetItemIndex(row);
+  if (Clicks >= 2 && Clicks % 2 == 0 && OnDblClick) OnDblClick(this);
+}

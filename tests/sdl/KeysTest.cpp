@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/vcl/Keys.h"
+
+TEST(VirtualKeyOf, MapsSdlKeysToWindowsCodes) {
+  struct Case {
+    SDL_Scancode scancode;
+    SDL_Keycode keycode;
+    WORD key;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_A, SDLK_a, 'A'},
+      {SDL_SCANCODE_Z, SDLK_z, 'Z'},
+      {SDL_SCANCODE_Q, SDLK_a, 'A'},  // a French layout: the key labelled A
+      {SDL_SCANCODE_1, SDLK_1, '1'},
+      {SDL_SCANCODE_0, SDLK_0, '0'},
+      {SDL_SCANCODE_1, SDLK_AMPERSAND, '1'},  // digits by position where the layout puts signs there
+      {SDL_SCANCODE_GRAVE, SDLK_BACKQUOTE, 223},
+      {SDL_SCANCODE_GRAVE, SDLK_CARET, 223},  // the console key on every layout
+      {SDL_SCANCODE_F1, SDLK_F1, VK_F1},
+      {SDL_SCANCODE_F12, SDLK_F12, VK_F12},
+      {SDL_SCANCODE_LEFT, SDLK_LEFT, VK_LEFT},
+      {SDL_SCANCODE_RIGHT, SDLK_RIGHT, VK_RIGHT},
+      {SDL_SCANCODE_UP, SDLK_UP, VK_UP},
+      {SDL_SCANCODE_DOWN, SDLK_DOWN, VK_DOWN},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, VK_RETURN},
+      {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, VK_RETURN},
+      {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, VK_ESCAPE},
+      {SDL_SCANCODE_SPACE, SDLK_SPACE, VK_SPACE},
+      {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, VK_BACK},
+      {SDL_SCANCODE_TAB, SDLK_TAB, VK_TAB},
+      {SDL_SCANCODE_INSERT, SDLK_INSERT, VK_INSERT},
+      {SDL_SCANCODE_DELETE, SDLK_DELETE, VK_DELETE},
+      {SDL_SCANCODE_HOME, SDLK_HOME, VK_HOME},
+      {SDL_SCANCODE_END, SDLK_END, VK_END},
+      {SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, VK_PRIOR},
+      {SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, VK_NEXT},
+      {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, VK_SHIFT},
+      {SDL_SCANCODE_RCTRL, SDLK_RCTRL, VK_CONTROL},
+      {SDL_SCANCODE_LALT, SDLK_LALT, VK_MENU},
+      {SDL_SCANCODE_PAUSE, SDLK_PAUSE, VK_PAUSE},
+      {SDL_SCANCODE_KP_1, SDLK_KP_1, 0x61},  // keypad digits are keys of their own
+      {SDL_SCANCODE_KP_0, SDLK_KP_0, 0x60},
+      {SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sdl::VirtualKeyOf(c.scancode, c.keycode), c.key) << SDL_GetScancodeName(c.scancode);
+}
+
+TEST(ShiftStateOf, EitherSideOfAModifierCounts) {
+  EXPECT_EQ(sdl::ShiftStateOf(KMOD_NONE), TShiftState{});
+  EXPECT_EQ(sdl::ShiftStateOf(KMOD_RSHIFT), TShiftState{TShiftFlag::ssShift});
+  EXPECT_EQ(sdl::ShiftStateOf(KMOD_LALT | KMOD_RCTRL | KMOD_NUM), (TShiftState{TShiftFlag::ssAlt, TShiftFlag::ssCtrl}));
+}
+
+TEST(MainWindowSize, TheLargestWholeMultipleThatFits) {
+  struct Case {
+    int usableW, usableH, w, h;
+  };
+  const Case cases[] = {{1920, 1080, 800, 600},  {1920, 1200, 1600, 1200}, {3840, 2160, 2400, 1800},
+                        {1600, 1170, 800, 600},  {800, 600, 800, 600},     {1024, 560, 746, 559},
+                        {640, 480, 640, 480}};
+  for (const Case& c : cases) {
+    POINT size = sdl::MainWindowSize(c.usableW, c.usableH);
+    EXPECT_EQ(size.x, c.w) << c.usableW << "x" << c.usableH;
+    EXPECT_EQ(size.y, c.h) << c.usableW << "x" << c.usableH;
+  }
+}
