@@ -1,29 +1,18 @@
 #include "game/MainForm.h"
 
 #include "console/KeyComs.h"
+#include "engine/E_DDSurface.h"
+#include "engine/E_DDraw.h"
 #include "platform/winmm/MMSystem.h"
 #include "sound/WaveSound2.h"
 
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {
   Name = "MainForm";
   Caption = "Vipla";
+  SetBounds(-7, -3, 804, 585);
 
-  Console_P = Own<TPanel>();
-  Console_P->Name = "Console_P";
-  Console_P->SetParent(this);
-  Console_P->SetBounds(0, 448, 799, 132);
-  Console_P->SetVisible(false);
-
-  C_Memo = Own<TMemo>();
-  C_Memo->Name = "C_Memo";
-  C_Memo->SetParent(Console_P);
-  C_Memo->SetBounds(4, 32, 790, 97);
-  C_Memo->ReadOnly = true;
-
-  MenuP = Own<TPanel>();
-  MenuP->Name = "MenuP";
-  MenuP->SetParent(this);
-  MenuP->SetBounds(240, 88, 241, 265);
+  // The window's panels and controls first, then the components, in the order the form makes them.
+  CreateConsoleAndMenus();
 
   Sound2 = Own<TWaveSound2>();
   Sound2->Name = "Sound2";
@@ -36,8 +25,23 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {
   Clock->SetInterval(100);
   Clock->OnTimer = [this](TObject* Sender) { ClockTimer(Sender); };
 
+  DD7 = Own<TE_DDraw>();
+  DD7->Name = "DD7";
+  DD7->BitsPerPixel = 32;
+  DD7->Resolution = tr800x600;
+  DD7->TimerInterval = 0;
+
+  DDScene7 = Own<TE_DDSurface>();
+  DDScene7->Name = "DDScene7";
+  DDScene7->BackColor = clGray;
+  DDScene7->TransparentColor = clLime;
+  DD7->SetScene(DDScene7);
+
   KeyComs = Own<TKeyComs>();
   KeyComs->Name = "KeyComs";
+
+  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
+  OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
 }
 
 TMainForm::~TMainForm() = default;

@@ -9,12 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/ddraw/ComPtr.h"
+#include "platform/ddraw/DDraw.h"
+#include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
 class TKeyComs;
 class TWaveSound2;
+class TE_DDraw;
+class TE_DDSurface;
 
 // A grid of cell values, indexed [row][column]; 12 rows of 20 columns.
 using TBoardGrid = std::array<std::array<std::int32_t, 20>, 12>;
@@ -42,20 +48,37 @@ class TMainForm : public TForm {
 
   // ---- Controls and components (owned by the form) ----
   TPanel* Console_P = nullptr;
+  TEdit* C_Edit = nullptr;  // child of Console_P
   TMemo* C_Memo = nullptr;  // child of Console_P; newest line at the top
   TPanel* MenuP = nullptr;
-  // Added with the console and menu panels: C_Edit, Label1, NewGameB, LevelB,
-  // MazeB, ExitB, LevelGB, LevelTB, LOkB, MazeGB, MazeList, MOkB.
+  TLabel* Label1 = nullptr;
+  TButton* NewGameB = nullptr;
+  TButton* LevelB = nullptr;
+  TButton* MazeB = nullptr;
+  TButton* ExitB = nullptr;
+  TGroupBox* LevelGB = nullptr;
+  TTrackBar* LevelTB = nullptr;
+  TButton* LOkB = nullptr;
+  TGroupBox* MazeGB = nullptr;
+  TFileListBox* MazeList = nullptr;
+  TButton* MOkB = nullptr;
   TWaveSound2* Sound2 = nullptr;
   TTimer* Clock = nullptr;
+  TE_DDraw* DD7 = nullptr;
+  TE_DDSurface* DDScene7 = nullptr;
   TKeyComs* KeyComs = nullptr;
-  // Added with the display engine: DD7 (TE_DDraw), DDScene7 (TE_DDSurface).
 
   // ---- Game state ----
   TBoardGrid OutDirection{};
   bool bPlaying = false;
-  // Added with the board drawing: sprFood, sprFood2, sprPiece[10], sprTile,
-  // sprWall[11] (sprite surfaces), then BltEffects, dwBltFlags, rcTile.
+  TComPtr<IDirectDrawSurface7> sprFood;
+  TComPtr<IDirectDrawSurface7> sprFood2;
+  std::array<TComPtr<IDirectDrawSurface7>, 10> sprPiece;
+  TComPtr<IDirectDrawSurface7> sprTile;
+  std::array<TComPtr<IDirectDrawSurface7>, 11> sprWall;
+  DDBLTFX BltEffects{};
+  DWORD dwBltFlags = 0;
+  RECT rcTile{};
   TBoardGrid InDirection{};
   std::int8_t iLastDirection = 0;
   float fScore = 0.0f;
@@ -87,11 +110,25 @@ class TMainForm : public TForm {
   void Randomize(std::uint32_t seed);
   void LoadMaze();
   void DrawBoard();
-  // Added with start-up: FormCreate.
+
+  // ---- Start-up and board drawing (game/) ----
+  void FormCreate(TObject* Sender);
+  int SerpentPiece(int col, int row) const;
+  int WallPiece(int col, int row) const;
+  bool IsNeighbour(int col, int row, std::int32_t code, int direction) const;
+  void SetupTiles();
 
   // ---- Console (console/) ----
   void ExecCommand(const std::string& line, bool bEcho);
   int ParseCommandLine(const std::string& line);
+
+  // ---- Console panel, keyboard and menus (console/) ----
+  // Makes the controls of the console and menu panels; called by the constructor.
+  void CreateConsoleAndMenus();
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void CKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  void CKeyPress(TObject* Sender, char& Key);
+  void MenuClick(TObject* Sender);
 
   // A script being run by EXEC: its name as given and the file it stands for.
   struct TRunningScript {

@@ -57,7 +57,7 @@ std::string ResolvePath(std::string_view windowsName) {
     const std::string& part = parts[i];
     if (part.empty() || part == "." || part == "..") {
       if (i == 0 && absolute) {
-        resolved = "/";
+        resolved.assign(1, '/');
       } else if (!part.empty()) {
         resolved += part + "/";
       }

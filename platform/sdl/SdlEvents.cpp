@@ -109,7 +109,7 @@ bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY
 }
 
 void TSdlEventSource::Refresh(TForm& form, bool formChanged) {
-  bool pictureChanged = fWindow.TakeRepaintRequest();
+  bool pictureChanged = fWindow.TakePictureChanged();
   if (!formChanged && !pictureChanged && !fDirty) return;
   fDirty = false;
   fControls.SetForm(&form);

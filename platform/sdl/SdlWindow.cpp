@@ -7,6 +7,10 @@
 
 #include "platform/vcl/SysUtils.h"
 
+// Read by LeakSanitizer in sanitizer builds: libdbus, which SDL's video start-up
+// loads, keeps a buffer for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace sdl {
 namespace {
 TSdlWindow* gCurrent = nullptr;
@@ -62,7 +66,7 @@ void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int heigh
     fPictureH = height;
   }
   SDL_UpdateTexture(fTexture, nullptr, pixels, pitchBytes);
-  fRepaintRequested = true;
+  fPictureChanged = true;
 }
 
 bool TSdlWindow::SetIcon(const std::string& bmpPath) {
@@ -75,7 +79,7 @@ bool TSdlWindow::SetIcon(const std::string& bmpPath) {
 
 void TSdlWindow::ToggleFullScreen() {
   SDL_SetWindowFullscreen(fWindow, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  fRepaintRequested = true;
+  fPictureChanged = true;
 }
 
 bool TSdlWindow::FullScreen() const { return (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }

@@ -44,9 +44,17 @@ class TSdlWindow {
   SDL_Window* Window() const { return fWindow; }
   SDL_Renderer* Renderer() const { return fRenderer; }
 
-  // Copies a picture (XRGB8888 rows) into the window's texture and requests a
-  // repaint, which the message loop makes when it comes round.
+  // Copies a picture (XRGB8888 rows) into the window's texture; shown at the
+  // next Repaint, which the message loop makes when it comes round.
   void UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+  // Says the picture changed by other means; the message loop repaints.
+  void PictureChanged() { fPictureChanged = true; }
+  // True once after each change of the picture.
+  bool TakePictureChanged() {
+    bool was = fPictureChanged;
+    fPictureChanged = false;
+    return was;
+  }
   int PictureWidth() const { return fPictureW; }
   int PictureHeight() const { return fPictureH; }
 
@@ -57,9 +65,6 @@ class TSdlWindow {
 
   // Draws the picture, then the overlay, then presents.
   void Repaint();
-  // A new picture waits to be shown; the message loop takes the request and repaints.
-  void RequestRepaint() { fRepaintRequested = true; }
-  bool TakeRepaintRequest() { return std::exchange(fRepaintRequested, false); }
   std::function<void(SDL_Renderer*)> OnDrawOverlay;
 
   // The window's icon from a BMP file; false when it cannot be read.
@@ -77,7 +82,7 @@ class TSdlWindow {
   SDL_Texture* fTexture = nullptr;
   int fPictureW = 0;
   int fPictureH = 0;
-  bool fRepaintRequested = false;
+  bool fPictureChanged = true;
 };
 
 // The client size of the main window on a usable screen area: the largest

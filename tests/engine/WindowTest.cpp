@@ -11,9 +11,6 @@
 #include "platform/vcl/Forms.h"
 #include "tests/gdi/BmpFiles.h"
 
-// The system's D-Bus library keeps a buffer SDL's video start-up makes it allocate.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 constexpr COLORREF kBlue = RGB(20, 40, 200);
@@ -48,7 +45,7 @@ TEST(SdlDisplay, FlipsPutTheSceneOnTheScreen) {
   scene->BackgroundBitmap = testbmp::WriteBmp("window-back.bmp", back, 24);
   ASSERT_NO_THROW(dd7->Init());
   EXPECT_EQ(dd7->ScreenRect, (RECT{0, 0, 800, 600}));
-  EXPECT_TRUE(window.TakeRepaintRequest());
+  EXPECT_TRUE(window.TakePictureChanged());
 
   TComPtr<IDirectDrawSurface7> tile =
       DDLoadBitmap(nullptr, testbmp::WriteBmp("window-tile.bmp", Solid(35, 35, kGreen), 8), true, 0x800080);
@@ -57,7 +54,7 @@ TEST(SdlDisplay, FlipsPutTheSceneOnTheScreen) {
     BltFx(scene->SceneSurface, tile, 0, 300 + 35 * frame, 400, RECT{0, 0, 35, 35}, effects);
     scene->WriteXY(10, 10, "Score: " + std::to_string(frame) + "  ", 0xC82832, 0xC0C0C0);
     ASSERT_NO_THROW(dd7->Flip());
-    ASSERT_TRUE(window.TakeRepaintRequest());
+    ASSERT_TRUE(window.TakePictureChanged());
     window.Repaint();
     SDL_PumpEvents();
   }

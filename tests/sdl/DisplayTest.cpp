@@ -19,10 +19,6 @@
 
 unsigned long X11WindowOf(SDL_Window* window);
 
-// Read by LeakSanitizer in sanitizer builds: libdbus, which SDL's video start-up
-// loads, keeps a buffer for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 constexpr std::uint32_t kPicture = 0x203060;  // XRGB: a dark blue

@@ -1,0 +1,81 @@
+// Drives the real program for end-to-end tests: starts it under the test's X
+// server, reads its standard output line by line, sends keys and clicks with
+// xdotool, and reads the window back with ImageMagick's import.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+// A picture read back from the screen, 0x00RRGGBB per pixel.
+struct TShot {
+  int Width = 0;
+  int Height = 0;
+  std::vector<std::uint32_t> Pixels;
+  std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
+  bool SavePng(const std::string& path) const;
+};
+
+// Runs a shell command, returns its exit status and standard output.
+int Run(const std::string& command, std::string* output = nullptr);
+
+class TGameProcess {
+ public:
+  // program: path of the executable; cwd: its working folder; env: added variables.
+  TGameProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+               const std::map<std::string, std::string>& env = {});
+  ~TGameProcess();
+  TGameProcess(const TGameProcess&) = delete;
+  TGameProcess& operator=(const TGameProcess&) = delete;
+
+  pid_t Pid() const { return fPid; }
+
+  // Every line the program printed so far.
+  std::vector<std::string> Lines();
+  // Waits until a printed line contains `text`; true when one did in time.
+  bool WaitForLine(const std::string& text, std::chrono::milliseconds timeout);
+  // How many printed lines contain `text`.
+  int CountLines(const std::string& text);
+
+  // The X window of the program (searched by pid, then by title), or empty.
+  std::string WindowId(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  // xdotool key names ("Left", "grave", "alt+n", "Return").
+  void Key(const std::string& keys);
+  void KeyDown(const std::string& key);
+  void KeyUp(const std::string& key);
+  void Type(const std::string& text);
+  // A click at window coordinates.
+  void Click(int x, int y);
+  void DoubleClick(int x, int y);
+
+  // The window's content as it is on screen now.
+  std::optional<TShot> Screenshot();
+
+  // Exit status once the program has ended within the timeout, else empty.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout);
+  bool Running();
+
+ private:
+  void ReadLoop(int fd);
+
+  pid_t fPid = -1;
+  std::thread fReader;
+  std::mutex fLock;
+  std::condition_variable fChanged;
+  std::vector<std::string> fLines;
+  std::optional<int> fStatus;
+  std::string fWindow;
+};
+
+}  // namespace e2e
