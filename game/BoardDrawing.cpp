@@ -25,6 +25,9 @@ enum : int { kUp = 0, kDown = 1, kLeft = 2, kRight = 3 };
 }  // namespace
 
 void TMainForm::DrawBoard() {
+  // With no display running (it failed, or start-up never reached it) there is
+  // nothing to draw on and nothing would be shown: no error box on every tick.
+  if (!DD7->Running) return;
   DDScene7->WriteXY(kBoardLeft, kScoreY, "Score: " + FloatToStr(fScore) + "      ", kTextColour, kTextBack);
   const std::string timeLine = iTimeLeft > 0 ? "TimeLeft: " + IntToStr(iTimeLeft) + "  " : std::string(20, ' ');
   DDScene7->WriteXY(kBoardLeft, kTimeY, timeLine, kTextColour, kTextBack);
