@@ -176,6 +176,41 @@ void TGameProcess::DoubleClick(int x, int y) {
       " sleep 0.1 click --repeat 2 --delay 80 1");
 }
 
+bool TGameProcess::CloseMessageBox(std::chrono::milliseconds timeout) {
+  // xdotool cannot read the title type SDL sets on its box; xwininfo can. The
+  // box is a top-level window titled like the main window but without the
+  // program's class, which xwininfo prints as "()".
+  auto boxes = [] {
+    std::string out;
+    std::vector<std::string> found;
+    if (Run("xwininfo -root -children", &out) != 0) return found;
+    std::size_t start = 0;
+    while (start < out.size()) {
+      std::size_t end = out.find('\n', start);
+      if (end == std::string::npos) end = out.size();
+      const std::string line = out.substr(start, end - start);
+      start = end + 1;
+      const std::size_t hex = line.find("0x");
+      if (hex != std::string::npos && line.find("\"Vipla\": ()") != std::string::npos) {
+        found.push_back(line.substr(hex, line.find(' ', hex) - hex));
+      }
+    }
+    return found;
+  };
+  bool seen = false;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    const std::vector<std::string> open = boxes();
+    if (open.empty() && seen) return true;
+    for (const std::string& id : open) {
+      seen = true;
+      Run("xdotool key --window " + id + " Return");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 std::optional<TShot> TGameProcess::Screenshot() {
   std::string id = WindowId();
   if (id.empty()) return std::nullopt;

@@ -59,6 +59,11 @@ class TGameProcess {
   void Click(int x, int y);
   void DoubleClick(int x, int y);
 
+  // Closes the program's message box (a top-level window titled "Vipla" other
+  // than the main window) with Return. Its text cannot be read from outside, so
+  // this only tells whether a box came up within the timeout and went away.
+  bool CloseMessageBox(std::chrono::milliseconds timeout);
+
   // The window's content as it is on screen now.
   std::optional<TShot> Screenshot();
 
