@@ -30,18 +30,23 @@ wait_line() {
   return 1
 }
 
-echo "First frame (ms from start, 7 runs):"
+echo "First frame, 7 runs: ms from start (wall clock), and ms of processor time used by then"
 times=()
+cpus=()
 for _ in 1 2 3 4 5 6 7; do
   t0=$(date +%s%6N)
   VIPLA_FIRST_FRAME=1 ./vipla > "$out/stdout" 2>/dev/null &
   pid=$!
   wait_line "first frame:"
-  t1=$(sed -n 's/^first frame: //p' "$out/stdout")
+  line=$(sed -n 's/^first frame: //p' "$out/stdout")
+  t1=${line%% *}
   times+=($(( (t1 - t0) / 1000 )))
+  cpus+=($(( ${line##* } / 1000 )))
   stop
 done
-printf '  %s\n' "$(printf '%s ' "${times[@]}" | tr ' ' '\n' | sort -n | tr '\n' ' ')"
+sorted() { printf '%s\n' "$@" | sort -n | tr '\n' ' '; }
+echo "  wall: $(sorted "${times[@]}")"
+echo "  cpu:  $(sorted "${cpus[@]}")"
 
 start
 wait_line "Execing CONFIG.CFG"

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,13 +26,15 @@ std::string ProgramFolder() {
 }
 
 // With VIPLA_FIRST_FRAME set, the moment the first frame reached the window,
-// in microseconds of the system clock, for measuring the start from outside.
+// in microseconds of the system clock (for measuring the start from outside),
+// and the processor time the program had used by then, in microseconds.
 void StampFirstFrame() {
   if (std::getenv("VIPLA_FIRST_FRAME") == nullptr) return;
   Application->ProcessMessages();
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  std::printf("first frame: %lld\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+  const auto cpu = static_cast<long long>(std::clock()) * 1000000 / CLOCKS_PER_SEC;
+  std::printf("first frame: %lld cpu %lld\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()), cpu);
   std::fflush(stdout);
 }
 
