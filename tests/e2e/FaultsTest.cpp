@@ -154,29 +154,37 @@ TEST_F(FaultsTest, AMissingWallPictureStopsStartUpWithABoxAndTheProgramGoesOn) {
   CloseAndExpectCleanEnd(*game);
 }
 
-TEST_F(FaultsTest, ADamagedTilePictureGivesABoxAndNoCrash) {
+TEST_F(FaultsTest, ADamagedPictureGivesABoxAndNoCrash) {
   const std::string real = Copy.Read("Graphics/Tile.bmp");
   ASSERT_GT(real.size(), 200u);
+  // The first tile, and the background that the display loads before any tile.
   const struct {
     const char* Name;
+    const char* Picture;
     std::string Bytes;
   } cases[] = {
-      {"garbage", std::string(4000, '\x5A')},
-      {"empty", ""},
-      {"truncated pixels", real.substr(0, 120)},
-      {"truncated header", real.substr(0, 20)},
-      {"huge size", BitmapHeader(0x7FFFFFFF, 0x7FFFFFFF)},
-      {"negative width", BitmapHeader(-35, 35)},
-      {"zero size", BitmapHeader(0, 0)},
+      {"garbage", "Tile", std::string(4000, '\x5A')},
+      {"empty", "Tile", ""},
+      {"truncated pixels", "Tile", real.substr(0, 120)},
+      {"truncated header", "Tile", real.substr(0, 20)},
+      {"absurd size", "Tile", BitmapHeader(0x7FFFFFFF, 0x7FFFFFFF)},
+      {"large size without pixels", "Tile", BitmapHeader(40000, 40000)},
+      {"negative width", "Tile", BitmapHeader(-35, 35)},
+      {"zero size", "Tile", BitmapHeader(0, 0)},
+      {"background garbage", "Back", std::string(4000, '\x5A')},
+      {"background absurd size", "Back", BitmapHeader(0x7FFFFFFF, -0x7FFFFFFF)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    Copy.Write("Graphics/Tile.bmp", c.Bytes);
+    const std::string file = std::string("Graphics/") + c.Picture + ".bmp";
+    const std::string before = Copy.Read(file);
+    Copy.Write(file, c.Bytes);
     auto game = Start({"+ECHO after start-up"});
     EXPECT_TRUE(game->CloseMessageBox(15s)) << "no message box came up";
     ASSERT_TRUE(game->WaitForLine("after start-up", 10s));
-    EXPECT_EQ(game->CountLines("Sound sampling rate"), 0) << "start-up went on past the tiles";
+    EXPECT_EQ(game->CountLines("Sound sampling rate"), 0) << "start-up went on past the pictures";
     CloseAndExpectCleanEnd(*game);
+    Copy.Write(file, before);
   }
 }
 
