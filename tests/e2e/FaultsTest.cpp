@@ -221,7 +221,7 @@ TEST_F(FaultsTest, AConfigThatRunsItselfGivesABoxAndTheProgramGoesOn) {
 
 // ---------------------------------------------------------------- mazes
 
-TEST_F(FaultsTest, AMazeNameThatCannotBeReadLeavesThePreviousMaze) {
+TEST_F(FaultsTest, AMazeNameThatCannotBeReadKeepsThePreviousMaze) {
   fs::create_directory(Copy.Path() / "Mazes");
   ASSERT_EQ(::mkfifo((Copy.Path() / "Pipe.maz").c_str(), 0600), 0);
   const struct {
@@ -233,12 +233,16 @@ TEST_F(FaultsTest, AMazeNameThatCannotBeReadLeavesThePreviousMaze) {
       {"a pipe, which would block an open", "Pipe.maz"},
       {"a folder that does not exist", "Gone\\Gates.maz"},
   };
+  WriteRowMaze(Copy);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto game = Start({"+SZMAZENAME", c.Maze, "+NEW_GAME", "+SHOW_MENU"});
-    ASSERT_TRUE(game->WaitForLine("Starting New Game...", 10s));
-    EXPECT_EQ(game->CountLines("szMazeName: " + c.Maze), 1);
-    std::this_thread::sleep_for(1s);  // ticks on the maze of CONFIG.CFG
+    auto game = Start({"+SZMAZENAME", "Row.maz", "+NEW_GAME", "+SZMAZENAME", c.Maze, "+LEVEL", "5", "+NEW_GAME",
+                       "+SHOW_MENU"});
+    ASSERT_TRUE(game->WaitForLine("szMazeName: " + c.Maze, 10s));
+    // Still on the row maze: its only floor is the serpent's row, which wraps,
+    // so the serpent reaches the food within one lap (19 moves of 290 ms).
+    EXPECT_TRUE(game->WaitForLine("Sound\\Food.wav is being played", 10s));
+    EXPECT_EQ(game->CountLines("Starting New Game..."), 2);
     CloseAndExpectCleanEnd(*game);
   }
 }
