@@ -42,6 +42,7 @@ class TProgramCopy {
   ~TProgramCopy() {
     std::error_code ignored;
     fs::remove_all(fPath, ignored);
+    fs::remove(fPath.string() + ".err", ignored);
   }
   const fs::path& Path() const { return fPath; }
 
@@ -89,7 +90,28 @@ class FaultsTest : public testing::Test {
     std::vector<std::string> args{"--seed", "1"};
     args.insert(args.end(), commands.begin(), commands.end());
     env.emplace("SDL_AUDIODRIVER", "dummy");
-    return std::make_unique<e2e::TGameProcess>((Copy.Path() / "vipla").string(), args, Copy.Path().string(), env);
+    return std::make_unique<e2e::TGameProcess>((Copy.Path() / "vipla").string(), args, Copy.Path().string(), env,
+                                               ErrorFile());
+  }
+
+  std::string ErrorFile() const { return (Copy.Path().parent_path() / (Copy.Path().filename().string() + ".err")).string(); }
+
+  // The error comes up in a message box, which is closed from outside. Under
+  // AddressSanitizer SDL's X11 box (drawn by a forked helper) can crash before
+  // it shows; the program then writes the text to standard error, so there the
+  // text is checked instead.
+  void ExpectErrorBox(e2e::TGameProcess& game, const std::string& text) {
+    if (game.CloseMessageBox(15s)) return;
+#if defined(__SANITIZE_ADDRESS__)
+    for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
+      std::ifstream in(ErrorFile());
+      for (std::string line; std::getline(in, line);) {
+        if (line.rfind("[Vipla] ", 0) == 0 && line.find(text) != std::string::npos) return;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+#endif
+    ADD_FAILURE() << "no message box came up about " << text;
   }
 
   // Still running, then closed from outside as a user closes the window: the
@@ -144,7 +166,7 @@ TEST_F(FaultsTest, WithoutASoundDeviceTheGamePlaysSilentlyAndSaysSo) {
 TEST_F(FaultsTest, AMissingWallPictureStopsStartUpWithABoxAndTheProgramGoesOn) {
   fs::remove(Copy.Path() / "Graphics" / "Wall_10.bmp");
   auto game = Start({"+ECHO after start-up"});
-  EXPECT_TRUE(game->CloseMessageBox(15s)) << "no message box came up";
+  ExpectErrorBox(*game, "Wall_10.bmp");
   ASSERT_TRUE(game->WaitForLine("after start-up", 10s));
   // Start-up ended at the last wall: no sound format, no script.
   const std::vector<std::string> startUp = LinesBefore(*game, "after start-up");
@@ -180,7 +202,7 @@ TEST_F(FaultsTest, ADamagedPictureGivesABoxAndNoCrash) {
     const std::string before = Copy.Read(file);
     Copy.Write(file, c.Bytes);
     auto game = Start({"+ECHO after start-up"});
-    EXPECT_TRUE(game->CloseMessageBox(15s)) << "no message box came up";
+    ExpectErrorBox(*game, std::string(c.Picture) + ".bmp");
     ASSERT_TRUE(game->WaitForLine("after start-up", 10s));
     EXPECT_EQ(game->CountLines("Sound sampling rate"), 0) << "start-up went on past the pictures";
     CloseAndExpectCleanEnd(*game);
@@ -210,7 +232,7 @@ TEST_F(FaultsTest, AConfigThatRunsItselfGivesABoxAndTheProgramGoesOn) {
     Copy.Write("CONFIG.CFG", script);
     Copy.Write("Other.cfg", "EXEC CONFIG.CFG\n");
     auto game = Start({"+ECHO after start-up", "+LEVEL"});
-    EXPECT_TRUE(game->CloseMessageBox(15s)) << "no message box came up";
+    ExpectErrorBox(*game, "CONFIG.CFG");
     ASSERT_TRUE(game->WaitForLine("after start-up", 10s));
     EXPECT_EQ(game->CountLines("Execing"), 0);
     // The commands after start-up still run.

@@ -53,7 +53,7 @@ bool TShot::SavePng(const std::string& path) const {
 }
 
 TGameProcess::TGameProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                           const std::map<std::string, std::string>& env) {
+                           const std::map<std::string, std::string>& env, const std::string& errorFile) {
   int fds[2];
   if (::pipe(fds) != 0) return;
   std::vector<std::string> envText;
@@ -75,6 +75,7 @@ TGameProcess::TGameProcess(const std::string& program, const std::vector<std::st
 
   // The child runs in its folder; posix_spawn has no chdir, so go through a shell.
   std::string script = "cd " + Quote(cwd) + " && exec \"$0\" \"$@\"";
+  if (!errorFile.empty()) script += " 2>>" + Quote(errorFile);
   std::vector<char*> shellArgv{const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), script.data()};
   for (char* a : argv) shellArgv.push_back(a);
 

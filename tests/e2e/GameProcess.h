@@ -31,9 +31,10 @@ int Run(const std::string& command, std::string* output = nullptr);
 
 class TGameProcess {
  public:
-  // program: path of the executable; cwd: its working folder; env: added variables.
+  // program: path of the executable; cwd: its working folder; env: added variables;
+  // errorFile: when not empty, the program's standard error is appended there.
   TGameProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-               const std::map<std::string, std::string>& env = {});
+               const std::map<std::string, std::string>& env = {}, const std::string& errorFile = {});
   ~TGameProcess();
   TGameProcess(const TGameProcess&) = delete;
   TGameProcess& operator=(const TGameProcess&) = delete;
