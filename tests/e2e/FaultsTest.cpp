@@ -94,7 +94,8 @@ class FaultsTest : public testing::Test {
                                                ErrorFile());
   }
 
-  std::string ErrorFile() const { return (Copy.Path().parent_path() / (Copy.Path().filename().string() + ".err")).string(); }
+  // Standard error goes beside the copy, where the program cannot see it.
+  std::string ErrorFile() const { return Copy.Path().string() + ".err"; }
 
   // The error comes up in a message box, which is closed from outside. Under
   // AddressSanitizer SDL's X11 box (drawn by a forked helper) can crash before
