@@ -2,12 +2,10 @@
 // devices of the game's formats, then a little of it through the mixer.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "fuzz/Scratch.h"
 #include "platform/fake/FakeWaveDevice.h"
 #include "platform/winmm/MMSystem.h"
 
@@ -38,24 +36,6 @@ WAVEFORMATEX Pcm(const TFormat& f) {
   return w;
 }
 
-// The scratch file every input is written to; in memory where the system allows.
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    std::filesystem::path dir = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    std::string name = (dir / ("vipla-fuzz-wav-" + std::to_string(::getpid()) + ".wav")).string();
-    std::atexit([] { std::remove(ScratchFile().c_str()); });
-    return name;
-  }();
-  return path;
-}
-
-bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  const bool written = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && written;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -63,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool installed = (winmm::SetWaveDevice(&device), true);
   (void)installed;
 
-  const std::string& path = ScratchFile();
-  if (!WriteFile(path, data, size)) std::abort();
+  const std::string path = fuzz::WriteScratch("sound.wav", data, size);
 
   for (const TFormat& format : kDeviceFormats) {
     const WAVEFORMATEX wave = Pcm(format);
