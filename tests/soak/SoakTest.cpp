@@ -28,7 +28,7 @@
 #endif
 #endif
 #if defined(VIPLA_SOAK_ASAN)
-#include <sanitizer/allocator_interface.h>
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
@@ -51,7 +51,8 @@ std::size_t HeapInUse() {
 #if defined(VIPLA_SOAK_ASAN)
   return __sanitizer_get_current_allocated_bytes();
 #else
-  return mallinfo2().uordblks;
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 #endif
 }
 
@@ -203,7 +204,7 @@ class TSoak {
     fFolder.Write("walls.maz", std::string(12 * 20, '1'));
     fFolder.Write("short.maz", "11111111111111111111\r\n10000000000000000001\r\n");
     fFolder.Write("odd.maz", "x0000000000000000000\n1x0x0x0x0x\n\n" + std::string(40, '0') + "\n");
-    for (const char* extra : {"walls.maz", "short.maz", "odd.maz", "missing.maz"}) fMazes.push_back(extra);
+    fOddMazes = {"walls.maz", "short.maz", "odd.maz", "missing.maz"};
 
     fFolder.Write("turns.cfg", "+UP\n+LEFT\r\n\n+DOWN\n+RIGHT");
     fFolder.Write("levels.cfg", "LEVEL 3\nLEVEL 12\nLEVEL 05\nLEVEL\nLEVEL 7\n");
@@ -229,6 +230,7 @@ class TSoak {
       if (fTally.Ticks == ticks / 20) fHeapAfterWarmUp = HeapInUse();
     }
     fHeapAtEnd = HeapInUse();
+
     return fTally;
   }
 
@@ -260,6 +262,13 @@ class TSoak {
     ASSERT_TRUE(fForm.bPlaying);
     ASSERT_EQ(fForm.fLength, 7.0f);
     ASSERT_EQ(fForm.fScore, 0.0f);
+  }
+
+  // Mostly one of the game's mazes, now and then an odd one.
+  void NameMaze() {
+    ++fTally.Mazes;
+    const std::vector<std::string>& from = Roll(8) == 0 ? fOddMazes : fMazes;
+    Type("SZMAZENAME " + from[Roll(static_cast<unsigned>(from.size()))]);
   }
 
   // The way the player wants to go: toward the food over free cells, mostly.
@@ -294,6 +303,7 @@ class TSoak {
     if (!fForm.bPlaying) {
       // A few ticks of the last picture, then a new game by key or by typing.
       if (fForm.Clock->Enabled() && Roll(4) != 0) return;
+      if (Roll(6) == 0) NameMaze();
       Roll(2) == 0 ? Press('N') : Type("new_game");
       StartedGame();
       return;
@@ -333,6 +343,9 @@ class TSoak {
                                     "GET_PITCH",     "SET_PITCH",  "",      "play Food.wav"};
       Type(std::string("SOUND ") + words[Roll(std::size(words))]);
       if (Roll(3) == 0) Type("SOUND ON");
+      // The fake's own record of the formats asked for would grow with every INIT.
+      fDevice.Queries.clear();
+      fDevice.Opened.clear();
     } else if (roll < 9820) {
       ++fTally.Scripts;
       static const char* scripts[] = {"turns.cfg", "levels.cfg", "nested.cfg", "self.cfg",
@@ -340,8 +353,7 @@ class TSoak {
       TypeMayFail(std::string("EXEC ") + scripts[Roll(std::size(scripts))]);
       if (fForm.KeyComs->GetCommand('N') != "NEW_GAME") Type("EXEC CONFIG.CFG");
     } else if (roll < 9850) {
-      ++fTally.Mazes;
-      Type("SZMAZENAME " + fMazes[Roll(static_cast<unsigned>(fMazes.size()))]);
+      NameMaze();
     } else if (roll < 9870) {
       Press('N');
       StartedGame();
@@ -356,6 +368,8 @@ class TSoak {
     const bool wasPlaying = fForm.bPlaying;
     const TSnapshot before = Snap(fForm);
     const float scoreBefore = fForm.fScore;
+    const int level = fForm.iLevel;
+    const int timeLeft = fForm.iTimeLeft;
     fForm.C_Memo->Lines.Clear();
     fForm.Clock->Timer();
     ++fTally.Ticks;
@@ -377,7 +391,9 @@ class TSoak {
       ++fTally.Meals;
       const std::string& reply = fForm.C_Memo->Lines[0];
       EXPECT_TRUE(reply.ends_with("Food.wav is being played") || reply == "Sound turned off") << reply;
-      EXPECT_TRUE(fForm.fScore >= scoreBefore);
+      const float gained = fForm.fScore - scoreBefore;
+      EXPECT_TRUE(gained == static_cast<float>(level) || gained == static_cast<float>((level / 2 + 2) * timeLeft))
+          << gained << " points at level " << level;
     }
     // Food runs out only when no floor was left to put it on.
     if (fFoodExpected && Count(fForm, kCellFood) == 0) {
@@ -394,6 +410,7 @@ class TSoak {
   TMainForm fForm{nullptr};
   std::mt19937 fChooser;
   std::vector<std::string> fMazes;
+  std::vector<std::string> fOddMazes;
   TTally fTally;
   bool fFoodExpected = true;
   std::size_t fHeapAfterWarmUp = 0;
