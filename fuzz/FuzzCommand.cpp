@@ -1,6 +1,7 @@
 // Fuzz target: command lines through ExecCommand on a main form built on the
 // fake sound device, line by line with the ticks they enable, then the same
-// text run as a script, then the keys it may have bound pressed.
+// text run as a script, then the keys it may have bound pressed. The target
+// works in its own scratch folder: give it corpus and artifact paths in full.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
