@@ -46,6 +46,19 @@ void CopyData() {
   }
 }
 
+// What no command line may break: the memo's length, the level's cap, the board's codes.
+void CheckForm(const TMainForm& form) {
+  bool sound = form.C_Memo->Lines.Count() <= 30 && form.iLevel <= 10 && form.iDirection >= 0 && form.iDirection <= 3;
+  for (int r = 0; r < kBoardRows; ++r) {
+    for (int c = 0; c < kBoardCols; ++c) {
+      const std::int32_t v = form.Board[r][c];
+      // -1 and 0: a board from a maze never loaded.
+      sound = sound && ((v >= -1 && v <= 249) || (v >= kCellWall && v <= kCellBonus));
+    }
+  }
+  if (!sound) std::abort();
+}
+
 // Runs one command as the user interface does: the system's errors are shown and the program goes on.
 template <class F>
 void Guarded(F&& run) {
@@ -83,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line = text.substr(start, end - start);
     Guarded([&] { form->ExecCommand(line, true); });
     if (form->Clock->Enabled()) Guarded([&] { form->Clock->Timer(); });
+    CheckForm(*form);
     start = end + 1;
   }
 
@@ -90,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int key : kKeys) {
     Guarded([&] { form->ExecCommand(form->KeyComs->GetCommand(key), true); });
     if (form->Clock->Enabled()) Guarded([&] { form->Clock->Timer(); });
+    CheckForm(*form);
   }
   return 0;
 }
