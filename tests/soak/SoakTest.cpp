@@ -1,5 +1,6 @@
 // A long run of games played through command lines by a random player on the
-// fake sound device; the game state's invariants are checked after every tick.
+// fake sound device and the fake display; the game state's invariants are
+// checked after every tick, and every tick draws a frame.
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -15,7 +16,10 @@
 #include <vector>
 
 #include "console/KeyComs.h"
+#include "engine/E_DDraw.h"
 #include "game/MainForm.h"
+#include "platform/fake/FakeDisplay.h"
+#include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeWaveDevice.h"
 #include "platform/vcl/SysUtils.h"
 #include "sound/WaveSound2.h"
@@ -34,6 +38,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace {
 
 constexpr long kDefaultTicks = 1000000;
+constexpr long kDefaultDrawnTicks = 30000;
 
 // Keys bound by CONFIG.CFG.
 constexpr int kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40, kKeyEscape = 27;
@@ -41,9 +46,10 @@ constexpr int kKeyFor[] = {kKeyUp, kKeyDown, kKeyLeft, kKeyRight};  // by direct
 
 constexpr unsigned kIntervals[] = {100, 600, 550, 400, 350, 290, 210, 160, 110, 70, 40};
 
-long SoakTicks() {
+// VIPLA_SOAK_TICKS shortens (or lengthens) both runs, for valgrind.
+long SoakTicks(long ticks) {
   const char* text = std::getenv("VIPLA_SOAK_TICKS");
-  return text != nullptr && std::atol(text) > 0 ? std::atol(text) : kDefaultTicks;
+  return text != nullptr && std::atol(text) > 0 ? std::atol(text) : ticks;
 }
 
 // Bytes the program holds on the heap now.
@@ -192,7 +198,9 @@ struct TTally {
 
 class TSoak {
  public:
-  TSoak() : fChooser(20261215) {
+  // `drawn`: the program's start-up on the fake display, so that every tick draws
+  // a frame; otherwise the display never starts and the ticks run the rules alone.
+  explicit TSoak(bool drawn) : fDrawn(drawn), fChooser(20261215) {
     for (const auto& entry : std::filesystem::directory_iterator(VIPLA_TEST_DATA_DIR)) {
       const std::filesystem::path& path = entry.path();
       if (entry.is_regular_file() && (path.extension() == ".maz" || path.filename() == "CONFIG.CFG")) {
@@ -213,11 +221,19 @@ class TSoak {
     fFolder.Write("bad.cfg", "LEVEL 2\nLEVEL two\nLEVEL 9\n");
     fFolder.Write("keys.cfg", "UNBINDALL\nEXEC CONFIG.CFG\nBIND q QUIT\nBIND q\n");
 
+    if (fDrawn) {
+      // The start-up of the program: display, tiles, sound, CONFIG.CFG from this folder, a first game.
+      fDisplay.SetDesktop({1024, 768, 32});
+      fForm.FormCreate(nullptr);
+    } else {
+      fForm.Sound2->Init(2, 11025, 16);
+      fForm.ExecCommand("GET_LOCATION", true);
+      fForm.ExecCommand("EXEC CONFIG.CFG", true);
+    }
     fForm.Randomize(7);
-    fForm.Sound2->Init(2, 11025, 16);
-    fForm.ExecCommand("GET_LOCATION", true);
-    fForm.ExecCommand("EXEC CONFIG.CFG", true);
   }
+
+  const std::vector<std::string>& MessageBoxes() const { return fBoxes.Texts; }
 
   TTally Run(long ticks) {
     Press('N');
@@ -371,8 +387,13 @@ class TSoak {
     const int level = fForm.iLevel;
     const int timeLeft = fForm.iTimeLeft;
     fForm.C_Memo->Lines.Clear();
+    const int frames = fDisplay.PresentCount;
     fForm.Clock->Timer();
     ++fTally.Ticks;
+    if (fDrawn) {
+      ASSERT_TRUE(fForm.DD7->Running) << "the display stopped at tick " << fTally.Ticks;
+      ASSERT_EQ(fDisplay.PresentCount, frames + 1) << "no frame drawn at tick " << fTally.Ticks;
+    }
 
     const std::string always = CheckAlways(fForm);
     ASSERT_TRUE(always.empty()) << always << " at tick " << fTally.Ticks;
@@ -405,8 +426,11 @@ class TSoak {
     fTally.LongestSerpent = std::max(fTally.LongestSerpent, static_cast<int>(fForm.fLength));
   }
 
+  const bool fDrawn;
   TTempFolder fFolder;
   fake::TFakeWave fDevice;
+  fake::TFakeDisplayGuard fDisplay;
+  fake::TMessageBoxRecorder fBoxes;
   TMainForm fForm{nullptr};
   std::mt19937 fChooser;
   std::vector<std::string> fMazes;
@@ -417,9 +441,8 @@ class TSoak {
   std::size_t fHeapAtEnd = 0;
 };
 
-TEST(Soak, GamesThroughCommandLinesKeepTheGameStateSound) {
-  const long ticks = SoakTicks();
-  TSoak soak;
+void Soak(bool drawn, long ticks) {
+  TSoak soak(drawn);
   const TTally t = soak.Run(ticks);
   std::printf(
       "soak: %ld ticks, %ld games, %ld meals, %ld collisions, longest serpent %d; %ld pauses, %ld menus, "
@@ -428,10 +451,17 @@ TEST(Soak, GamesThroughCommandLinesKeepTheGameStateSound) {
       t.Ticks, t.Games, t.Meals, t.Collisions, t.LongestSerpent, t.Pauses, t.Menus, t.Levels, t.Sounds, t.Scripts,
       t.Mazes, t.Refused, soak.HeapAfterWarmUp(), soak.HeapAtEnd());
   EXPECT_EQ(t.Ticks, ticks);
+  EXPECT_TRUE(soak.MessageBoxes().empty()) << soak.MessageBoxes().front();
   // The player is good enough to play real games, and every kind of action came up.
   EXPECT_GT(t.Meals, t.Games);
   EXPECT_GT(t.LongestSerpent, 12);
   for (long n : {t.Pauses, t.Menus, t.Levels, t.Sounds, t.Scripts, t.Mazes, t.Refused}) EXPECT_GT(n, 0);
 }
+
+// A million ticks of the rules, with the display not started.
+TEST(Soak, GamesThroughCommandLinesKeepTheGameStateSound) { Soak(false, SoakTicks(kDefaultTicks)); }
+
+// Fewer ticks, each drawing a whole frame on the fake display as the program does.
+TEST(Soak, DrawnGamesKeepTheDisplayRunning) { Soak(true, SoakTicks(kDefaultDrawnTicks)); }
 
 }  // namespace
