@@ -62,6 +62,7 @@ void TFakeEvents::Wait(std::uint64_t ms) {
 bool TFakeEvents::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
   Timeouts.push_back(timeoutMs);
   if (fSteps.empty()) {
+    if (timeoutMs == 0) return false;  // ProcessMessages: nothing pending
     if (EndWhenIdle || timeoutMs < 0) {
       event = vcl::TInputEvent{};  // Quit
       return true;

@@ -30,7 +30,8 @@ class TFakeEvents : public vcl::IEventSource {
   // What the display says after drawing a new frame.
   void PictureChanged() { fPictureChanged = true; }
 
-  // With nothing left queued the window closes, so Run returns.
+  // With nothing left queued a waiting loop sees the window close, so Run
+  // returns; ProcessMessages only finds nothing pending.
   bool EndWhenIdle = true;
 
   static std::uint64_t Now();

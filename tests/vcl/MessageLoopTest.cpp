@@ -154,7 +154,6 @@ TEST_F(TLoop, KeysAndTextGoToTheFocusedEditBoxEnterAsACarriageReturn) {
 }
 
 TEST_F(TLoop, RepaintsOnlyWhenTheFormOrThePictureChanged) {
-  events.EndWhenIdle = false;
   form->Clock->SetEnabled(true);
   app.ProcessMessages();  // the first paint
   EXPECT_EQ(events.Repaints, 1);
