@@ -137,9 +137,9 @@ TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
   ASSERT_TRUE(WaitCount("Up", 1)) << Printed();
   game->Key("Left");
   ASSERT_TRUE(WaitCount("Left", 1)) << Printed();
-  game->Key("Down");  // straight back is refused
-  ASSERT_TRUE(WaitCount("Invalid", 1));
-  EXPECT_EQ(Count("Down"), 0);
+  game->Key("Right");  // straight back is refused
+  ASSERT_TRUE(WaitCount("Invalid", 2)) << Printed();
+  EXPECT_EQ(Count("Right"), 0);
   Save(*before, "steer-before");
   // The board changes as the serpent moves on.
   auto after = ShotWhen([&](const e2e::TShot& s) { return s.Pixels != before->Pixels; });
@@ -209,11 +209,10 @@ TEST_F(MenusE2E, MenuButtonsWorkByMouseAndByAccelerator) {
 }
 
 TEST_F(MenusE2E, MazePickerChangesTheMazeOfTheNextGame) {
-  Start({"+SZMAZENAME", "Open.maz", "+NEW_GAME"});
-  auto open = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, Cell(0, 0)) != 0; });
+  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "10", "+NEW_GAME"});
+  std::this_thread::sleep_for(200ms);  // a few ticks: the board is drawn
+  auto open = game->Screenshot();
   ASSERT_TRUE(open);
-  std::this_thread::sleep_for(300ms);  // a tick or two: the board is drawn
-  open = game->Screenshot();
 
   Click(kMazeB);
   auto picker = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, MazeRow(0)) != Pixel(*open, MazeRow(0)); });
@@ -226,7 +225,7 @@ TEST_F(MenusE2E, MazePickerChangesTheMazeOfTheNextGame) {
   game->Key("alt+n");
   ASSERT_TRUE(WaitCount("Starting New Game...", 2)) << Printed();
   auto frame = ShotWhen([&](const e2e::TShot& s) {
-    return Pixel(s, Cell(0, 0)) != Pixel(*open, Cell(0, 0)) && Pixel(s, Cell(0, 6)) != Pixel(*open, Cell(0, 6));
+    return Pixel(s, Cell(0, 0)) != Pixel(*open, Cell(0, 0)) && Pixel(s, Cell(19, 11)) != Pixel(*open, Cell(19, 11));
   });
   ASSERT_TRUE(frame) << "the walls of the new maze did not show";
   Save(*frame, "frame-maze");
