@@ -66,7 +66,8 @@ void TMainForm::CreateConsoleAndMenus() {
   ShowNotifyLines = true;
   C_Memo->Lines.OnInsert = [this](int, const std::string& line) {
     if (Console_P->Visible() || Words[1] != "ECHO" || line != EchoReply(Words)) return;
-    NotifyLines.Add(TrimRight(line));
+    std::string shown = TrimRight(line);
+    if (!shown.empty()) NotifyLines.Add(std::move(shown));
   };
 
   MenuP = Place<TPanel>(*this, this, "MenuP", 240, 88, 241, 265);

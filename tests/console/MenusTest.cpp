@@ -305,6 +305,7 @@ TEST_F(MenusTest, EchoRepliesShowAsNotifyLinesOnlyWhileTheConsoleIsHidden) {
   form->ExecCommand("ECHO Game Over", true);
   form->ExecCommand("LEVEL 3", true);
   form->ExecCommand("ECHO quiet", false);
+  form->ExecCommand("ECHO", true);  // nothing to show
   form->ExecCommand("EXEC last-echo.cfg", true);  // its ECHO runs unechoed, its reply is no ECHO
   EXPECT_EQ(form->NotifyLines.Lines(), (std::vector<std::string>{"Game Over"}));
 
