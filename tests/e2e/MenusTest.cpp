@@ -253,6 +253,22 @@ TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
   EXPECT_TRUE(ShotWhen([&](const e2e::TShot& s) { return whites(s) <= base; }, 6s)) << "the line never went";
 }
 
+// Full screen itself needs a window manager, which the test's X server has not:
+// here Alt+Enter must only stay out of the console's way.
+TEST_F(MenusE2E, AltEnterIsNoEnterForTheConsole) {
+  Start({});
+  game->Key("grave");
+  Click(kCEdit);
+  game->Type("ECHO once");
+  game->Key("alt+Return alt+Return");
+  game->Key("Return");
+  ASSERT_TRUE(WaitCount("once", 1)) << Printed();
+  game->Type("X");  // the line still reads "ECHO once" when the next key comes
+  game->Key("Return");
+  ASSERT_TRUE(WaitCount("onceX", 1)) << Printed();
+  EXPECT_EQ(Count("once"), 1) << "Alt+Enter ran the console line";
+}
+
 TEST_F(MenusE2E, ExitEndsTheProgramWithoutAWord) {
   Start({});
   const std::size_t printed = game->Lines().size();
