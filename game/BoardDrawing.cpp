@@ -1,9 +1,128 @@
-// Drawing of the board and the status text onto the scene.
+// Drawing of the board and the status text onto the scene, and the choice of
+// tile for each serpent and wall cell.
 #include "game/MainForm.h"
 
-void TMainForm::DrawBoard() {}
+#include <algorithm>
 
-int TMainForm::SerpentPiece(int, int) const { return 3; }
-int TMainForm::WallPiece(int, int) const { return 1; }
-bool TMainForm::IsNeighbour(int, int, std::int32_t, int) const { return false; }
-void TMainForm::SetupTiles() {}
+#include "engine/DDUtil.h"
+#include "engine/E_DDSurface.h"
+#include "engine/E_DDraw.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+constexpr int kBoardLeft = 50;  // pixels of the scene, at every resolution
+constexpr int kBoardTop = 60;
+constexpr int kScoreY = 490;
+constexpr int kTimeY = 520;
+constexpr COLORREF kTextColour = 0xC82832;
+constexpr COLORREF kTextBack = 0xC0C0C0;
+constexpr LONG kTileEdge = 35;  // pixels of every tile bitmap
+constexpr DWORD kBltFxSize = 100;
+
+enum : int { kUp = 0, kDown = 1, kLeft = 2, kRight = 3 };
+
+}  // namespace
+
+void TMainForm::DrawBoard() {
+  // With no display running (it failed, or start-up never reached it) there is
+  // nothing to draw on and nothing would be shown: no error box on every tick.
+  if (!DD7->Running) return;
+  DDScene7->WriteXY(kBoardLeft, kScoreY, "Score: " + FloatToStr(fScore) + "      ", kTextColour, kTextBack);
+  const std::string timeLine = iTimeLeft > 0 ? "TimeLeft: " + IntToStr(iTimeLeft) + "  " : std::string(20, ' ');
+  DDScene7->WriteXY(kBoardLeft, kTimeY, timeLine, kTextColour, kTextBack);
+
+  IDirectDrawSurface7* scene = DDScene7->SceneSurface.Get();
+  for (int r = 0; r < kBoardRows; ++r) {
+    for (int c = 0; c < kBoardCols; ++c) {
+      const std::int32_t code = Board[r][c];
+      IDirectDrawSurface7* sprite = nullptr;
+      if (code <= 258) {
+        sprite = sprPiece[static_cast<std::size_t>(SerpentPiece(c, r))].Get();
+      } else if (code == kCellWall) {
+        sprite = sprWall[static_cast<std::size_t>(WallPiece(c, r))].Get();
+      } else if (code == kCellFloor) {
+        sprite = sprTile.Get();
+      } else if (code == kCellFood) {
+        sprite = sprFood.Get();
+      } else if (code == kCellBonus) {
+        sprite = sprFood2.Get();
+      } else {
+        continue;  // no tile for codes above bonus food
+      }
+      BltFx(scene, sprite, dwBltFlags, kBoardTop + r * rcTile.bottom, kBoardLeft + c * rcTile.right, rcTile,
+            BltEffects);
+    }
+  }
+  DD7->Flip();
+}
+
+int TMainForm::SerpentPiece(int col, int row) const {
+  const std::int32_t out = OutDirection[row][col];
+  if (static_cast<float>(Board[row][col]) == fLength) {
+    switch (out) {
+      case kUp: return 9;
+      case kDown: return 8;
+      case kLeft: return 6;
+      case kRight: return 7;
+      default: return 3;
+    }
+  }
+  const std::int32_t in = InDirection[row][col];
+  if (in == out && (in == kUp || in == kDown)) return 0;
+  if (in == out && (in == kLeft || in == kRight)) return 1;
+  if ((in == kDown && out == kRight) || (in == kLeft && out == kUp)) return 2;
+  if ((in == kUp && out == kRight) || (in == kLeft && out == kDown)) return 3;
+  if ((in == kRight && out == kDown) || (in == kUp && out == kLeft)) return 4;
+  if ((in == kRight && out == kUp) || (in == kDown && out == kLeft)) return 5;
+  return 3;
+}
+
+int TMainForm::WallPiece(int col, int row) const {
+  const bool l = IsNeighbour(col, row, kCellWall, kLeft);
+  const bool r = IsNeighbour(col, row, kCellWall, kRight);
+  const bool u = IsNeighbour(col, row, kCellWall, kUp);
+  const bool d = IsNeighbour(col, row, kCellWall, kDown);
+  if (!l && !r && (u || d)) return 0;
+  if (!u && !d && (l || r)) return 1;
+  if (u && r && !l && !d) return 2;
+  if (r && d && !l && !u) return 3;
+  if (l && d && !r && !u) return 4;
+  if (l && u && !r && !d) return 5;
+  if (u && r && d && !l) return 6;
+  if (l && r && d && !u) return 7;
+  if (l && u && d && !r) return 8;
+  if (l && u && r && !d) return 9;
+  if (l && u && r && d) return 10;
+  return 1;  // a wall standing alone
+}
+
+bool TMainForm::IsNeighbour(int col, int row, std::int32_t code, int direction) const {
+  switch (direction) {
+    case kUp: --row; break;
+    case kDown: ++row; break;
+    case kLeft: --col; break;
+    case kRight: ++col; break;
+    default: break;  // the cell itself
+  }
+  // No wrap-around: the board's edge has no neighbour beyond it.
+  if (col < 0 || col >= kBoardCols || row < 0 || row >= kBoardRows) return false;
+  return Board[row][col] == code;
+}
+
+void TMainForm::SetupTiles() {
+  BltEffects = DDBLTFX{};
+  BltEffects.dwSize = kBltFxSize;
+  dwBltFlags = 0;
+  if (DD7->Resolution == tr800x600) {
+    rcTile = RECT{0, 0, kTileEdge, kTileEdge};
+    return;
+  }
+  // Other resolutions keep the origin and copy the tiles plainly: the edge is
+  // the largest, up to the bitmaps' 35, at which the whole board fits the screen.
+  const LONG width = DD7->ScreenRect.right - DD7->ScreenRect.left;
+  const LONG height = DD7->ScreenRect.bottom - DD7->ScreenRect.top;
+  const LONG edge = std::clamp(std::min((width - kBoardLeft) / kBoardCols, (height - kBoardTop) / kBoardRows),
+                               LONG{1}, kTileEdge);
+  rcTile = RECT{0, 0, edge, edge};
+}

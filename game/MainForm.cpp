@@ -7,6 +7,7 @@
 #include "sound/WaveSound2.h"
 
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {
+  bMemoToStdout = StartOptions.MemoToStdout;
   Name = "MainForm";
   Caption = "Vipla";
   SetBounds(-7, -3, 804, 585);
@@ -44,4 +45,12 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {
   OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // The sprites go while the display that made them still exists; the
+  // components follow in the inherited destruction.
+  DDRelease(sprTile);
+  DDRelease(sprFood);
+  DDRelease(sprFood2);
+  for (auto& piece : sprPiece) DDRelease(piece);
+  for (auto& wall : sprWall) DDRelease(wall);
+}

@@ -41,6 +41,12 @@ struct TCell {
   bool operator==(const TCell&) const = default;
 };
 
+// What the program's entry settles before the main form is made; tests set it too.
+struct TStartOptions {
+  std::optional<std::uint32_t> Seed;  // seeds the generator instead of the clock
+  bool MemoToStdout = false;          // the new form's bMemoToStdout
+};
+
 class TMainForm : public TForm {
  public:
   explicit TMainForm(TComponent* AOwner);
@@ -97,6 +103,9 @@ class TMainForm : public TForm {
 
   // Also prints every line written to the memo on standard output.
   bool bMemoToStdout = false;
+
+  // Read when a form is made and by its FormCreate, which runs during creation.
+  static inline TStartOptions StartOptions;
 
   // ---- Game (game/) ----
   void NewGame();

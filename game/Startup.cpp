@@ -2,4 +2,48 @@
 // and the configuration script up in their order and sets up the first game.
 #include "game/MainForm.h"
 
-void TMainForm::FormCreate(TObject*) {}
+#include <ctime>
+
+#include "engine/DDUtil.h"
+#include "engine/E_DDSurface.h"
+#include "engine/E_DDraw.h"
+#include "platform/vcl/SysUtils.h"
+#include "sound/WaveSound2.h"
+
+namespace {
+
+constexpr COLORREF kSpriteKey = 0x800080;  // purple
+
+}  // namespace
+
+void TMainForm::FormCreate(TObject*) {
+  // 1. The generator: the clock in whole seconds, unless the start options name a seed.
+  Randomize(StartOptions.Seed ? *StartOptions.Seed : static_cast<std::uint32_t>(std::time(nullptr)));
+  // 2. The program's folder.
+  ExecCommand("GET_LOCATION", true);
+  // 3, 4. The display, with the scene made from the background picture.
+  DDScene7->BackgroundBitmap = szLocation + "Graphics\\Back.bmp";
+  DD7->Init();
+  // 5. The engine's banner.
+  ExecCommand("ECHO " + DD7->GetVersion(), true);
+  // 6. The tiles.
+  auto load = [this](const std::string& name) { return DDLoadBitmap(nullptr, szLocation + name, true, kSpriteKey); };
+  sprTile = load("Graphics\\Tile.bmp");
+  sprFood = load("Graphics\\Food.bmp");
+  sprFood2 = load("Graphics\\Food2.bmp");
+  for (std::size_t i = 0; i < sprPiece.size(); ++i) {
+    sprPiece[i] = load("Graphics\\Vipla_" + IntToStr(static_cast<long long>(i)) + ".bmp");
+  }
+  for (std::size_t i = 0; i < sprWall.size(); ++i) {
+    sprWall[i] = load("Graphics\\Wall_" + IntToStr(static_cast<long long>(i)) + ".bmp");
+  }
+  // 7, 8. The sound device and its format.
+  Sound2->Init(2, 11025, 16);
+  ExecCommand("ECHO " + Sound2->GetWaveFormat(), true);
+  // 9. The configuration script.
+  ExecCommand("EXEC CONFIG.CFG", true);
+  // 10, 11. The tile geometry and the first game, which waits for the clock.
+  bPlaying = false;
+  SetupTiles();
+  NewGame();
+}

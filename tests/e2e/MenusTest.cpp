@@ -58,14 +58,14 @@ class MenusE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    if (!fs::exists(fs::path(VIPLA_RUNTIME_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
   }
 
   // Starts the program with these console lines and waits until it has run them all.
   void Start(std::vector<std::string> args) {
     args.insert(args.begin(), {"--seed", "7"});
     for (const char* a : {"+SVSHOWMOVES", "1"}) args.emplace_back(a);
-    game = std::make_unique<e2e::TGameProcess>(std::string(VIPLA_RUNTIME_DIR) + "/vipla", args, VIPLA_RUNTIME_DIR,
+    game = std::make_unique<e2e::TGameProcess>(std::string(VIPLA_BIN_DIR) + "/vipla", args, VIPLA_BIN_DIR,
                                                std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}});
     ASSERT_TRUE(game->WaitForLine("svShowMoves: 1", 10s)) << Printed();
     ASSERT_FALSE(game->WindowId().empty());
@@ -118,7 +118,7 @@ class MenusE2E : public ::testing::Test {
   }
 
   void Save(const e2e::TShot& shot, const std::string& name) {
-    fs::path folder = fs::path(VIPLA_RUNTIME_DIR) / "e2e-shots";
+    fs::path folder = fs::path(VIPLA_BIN_DIR) / "e2e-shots";
     fs::create_directories(folder);
     shot.SavePng((folder / (name + ".png")).string());
   }

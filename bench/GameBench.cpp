@@ -1,0 +1,68 @@
+// The game on the fake devices, with the real pictures and script beside the
+// program: one tick (rules, drawing, flip), and start-up to the first frame.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "game/MainForm.h"
+#include "platform/fake/FakeDisplay.h"
+#include "platform/fake/FakeMessageBoxes.h"
+#include "platform/fake/FakeWaveDevice.h"
+#include "platform/kernel/Module.h"
+
+namespace {
+
+// CONFIG.CFG and the mazes are read from the current folder: the program's.
+void EnterProgramFolder() {
+  std::filesystem::current_path(std::filesystem::path(kernel::ProgramFileName()).parent_path());
+}
+
+struct TDevices {
+  fake::TFakeDisplayGuard Display;
+  fake::TFakeWave Wave;
+  fake::TMessageBoxRecorder Boxes;
+};
+
+void BM_Tick(benchmark::State& state) {
+  EnterProgramFolder();
+  TDevices devices;
+  TApplication application(nullptr);
+  TMainForm* form = nullptr;
+  application.CreateForm(form);
+  if (!devices.Boxes.Texts.empty()) {
+    state.SkipWithError(devices.Boxes.Texts.front().c_str());
+    return;
+  }
+  form->ExecCommand("LEVEL 10", false);
+  form->ExecCommand("SZMAZENAME Open.maz", false);
+  form->NewGame();
+  int games = 0;
+  for (auto _ : state) {
+    form->ClockTimer(form->Clock);
+    if (!form->bPlaying) {
+      form->NewGame();
+      ++games;
+    }
+  }
+  state.counters["games"] = games;
+  benchmark::DoNotOptimize(devices.Display.Frame.data());
+}
+BENCHMARK(BM_Tick)->Unit(benchmark::kMicrosecond);
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  EnterProgramFolder();
+  TDevices devices;
+  for (auto _ : state) {
+    TApplication application(nullptr);
+    TMainForm* form = nullptr;
+    application.CreateForm(form);
+    form->DrawBoard();  // the first frame of the board, as the first tick draws it
+    benchmark::DoNotOptimize(devices.Display.PresentCount);
+  }
+  if (!devices.Boxes.Texts.empty()) state.SkipWithError(devices.Boxes.Texts.front().c_str());
+}
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

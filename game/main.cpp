@@ -1,0 +1,86 @@
+// The program's entry: the SDL platform, the application with its main form,
+// the "+" command lines of the command line, then the message loop.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/LaunchArguments.h"
+#include "game/MainForm.h"
+#include "platform/ddraw/Display.h"
+#include "platform/kernel/Module.h"
+#include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+std::string ProgramFolder() {
+  const std::string program = kernel::ProgramFileName();
+  return program.substr(0, program.find_last_of('/') + 1);
+}
+
+// With VIPLA_FIRST_FRAME set, the moment the first frame reached the window,
+// in microseconds of the system clock (for measuring the start from outside),
+// and the processor time the program had used by then, in microseconds.
+void StampFirstFrame() {
+  if (std::getenv("VIPLA_FIRST_FRAME") == nullptr) return;
+  Application->ProcessMessages();
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto cpu = static_cast<long long>(std::clock()) * 1000000 / CLOCKS_PER_SEC;
+  std::printf("first frame: %lld cpu %lld\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()), cpu);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TLaunchArguments launch = ParseLaunchArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!launch.Error.empty()) {
+    std::fprintf(stderr, "vipla: %s\n", launch.Error.c_str());
+    return 2;
+  }
+  if (launch.Help) {
+    std::fputs(LaunchUsage("vipla").c_str(), stdout);
+    return 0;
+  }
+  if (launch.Version) {
+    std::printf("Vipla %s\n", VIPLA_VERSION);
+    return 0;
+  }
+
+  // The devices: window with the controls, events and message boxes; display; sound.
+  std::unique_ptr<sdl::TSdlPlatform> platform;
+  try {
+    platform = std::make_unique<sdl::TSdlPlatform>(ProgramFolder() + "vipla.bmp");
+  } catch (const Exception& error) {
+    std::fprintf(stderr, "vipla: %s\n", error.Message().c_str());
+    return 1;
+  }
+  sdl::TSdlDisplay display;
+  ddraw::TScopedDisplay displayGuard(display);
+  const auto audio = sdl::InstallAudio();
+
+  TMainForm::StartOptions.Seed = launch.Seed;
+  TMainForm::StartOptions.MemoToStdout = true;
+
+  TApplication application(nullptr);
+  application.Guard([&application, &launch] {
+    application.Initialize();
+    application.Title = "Vipla";
+    TMainForm* MainForm = nullptr;
+    application.CreateForm(MainForm);
+    for (const std::string& line : launch.CommandLines) {
+      application.Guard([MainForm, &line] { MainForm->ExecCommand(line, true); });
+    }
+    StampFirstFrame();
+    application.Run();
+  });
+  return 0;
+}

@@ -1,5 +1,0 @@
-vipla_test(e2e_menus_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MenusTest.cpp LIBS vipla_e2e_driver LABELS display)
-target_compile_definitions(e2e_menus_tests PRIVATE VIPLA_RUNTIME_DIR="${VIPLA_RUNTIME_DIR}")
-if(TARGET vipla)
-  add_dependencies(e2e_menus_tests vipla)
-endif()
