@@ -118,7 +118,7 @@ class MenusE2E : public ::testing::Test {
   }
 
   void Save(const e2e::TShot& shot, const std::string& name) {
-    fs::path folder = fs::path(VIPLA_BIN_DIR) / "e2e-shots";
+    fs::path folder = fs::current_path() / "menus-shots";  // the test's own folder, not the program's
     fs::create_directories(folder);
     shot.SavePng((folder / (name + ".png")).string());
   }
