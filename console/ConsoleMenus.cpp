@@ -2,7 +2,14 @@
 // controls, and the handlers that turn keys and clicks into command lines.
 #include "game/MainForm.h"
 
+#include "console/ConsoleLine.h"
+#include "console/KeyComs.h"
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/SysUtils.h"
+
 namespace {
+
+constexpr WORD kConsoleKey = VK_OEM_8;
 
 template <class T>
 T* Place(TMainForm& form, TControl* parent, const char* name, int left, int top, int width, int height) {
@@ -11,6 +18,33 @@ T* Place(TMainForm& form, TControl* parent, const char* name, int left, int top,
   control->SetParent(parent);
   control->SetBounds(left, top, width, height);
   return control;
+}
+
+TConsoleLine* ConsoleLineOf(const TMainForm& form) {
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    if (auto* line = dynamic_cast<TConsoleLine*>(form.Components(i))) return line;
+  }
+  return nullptr;
+}
+
+// The reply ECHO gives for the words of the line being run.
+std::string EchoReply(const std::array<std::string, 17>& words) {
+  std::string reply;
+  for (std::size_t i = 2; i <= 16; ++i) reply += words[i] + " ";
+  return reply;
+}
+
+// The console key opens and closes the console; the focus stays where it is,
+// unless it was inside the console, which gives it back to the form.
+void ToggleConsole(TMainForm& form) {
+  const bool opening = !form.Console_P->Visible();
+  form.Console_P->SetVisible(opening);
+  if (opening) form.NotifyLines.Clear();  // the memo holds them now
+}
+
+std::string TrimRight(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 }  // namespace
@@ -23,10 +57,26 @@ void TMainForm::CreateConsoleAndMenus() {
   C_Memo->ReadOnly = true;
   C_Memo->ScrollBars = TScrollStyle::ssVertical;
   C_Memo->Ctl3D = false;
+  C_Memo->Color = clBtnFace;
+  C_Edit->OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { CKeyDown(Sender, Key, Shift); };
+  C_Edit->OnKeyPress = [this](TObject* Sender, char& Key) { CKeyPress(Sender, Key); };
+  Own<TConsoleLine>()->Name = "ConsoleLine";
+
+  // With the console closed, what ECHO says shows for a while over the picture.
+  ShowNotifyLines = true;
+  C_Memo->Lines.OnInsert = [this](int, const std::string& line) {
+    if (Console_P->Visible() || Words[1] != "ECHO" || line != EchoReply(Words)) return;
+    std::string shown = TrimRight(line);
+    if (!shown.empty()) NotifyLines.Add(std::move(shown));
+  };
 
   MenuP = Place<TPanel>(*this, this, "MenuP", 240, 88, 241, 265);
   Label1 = Place<TLabel>(*this, MenuP, "Label1", 80, 16, 81, 33);
   Label1->Caption = "Vipla";
+  Label1->Font.Name = "Arial";
+  Label1->Font.Height = -29;
+  Label1->Font.Color = clGreen;
+  Label1->Font.Underline = true;
   NewGameB = Place<TButton>(*this, MenuP, "NewGameB", 64, 72, 113, 25);
   NewGameB->Caption = "&New Game";
   LevelB = Place<TButton>(*this, MenuP, "LevelB", 64, 120, 113, 25);
@@ -42,6 +92,8 @@ void TMainForm::CreateConsoleAndMenus() {
   LevelTB = Place<TTrackBar>(*this, LevelGB, "LevelTB", 24, 24, 150, 45);
   LevelTB->SetRange(1, 10);
   LevelTB->SetPosition(1);
+  LevelTB->Frequency = 1;
+  LevelTB->TickMarks = TTickMark::tmBottomRight;
   LOkB = Place<TButton>(*this, LevelGB, "LOkB", 56, 72, 89, 25);
   LOkB->Caption = "OK";
 
@@ -50,11 +102,75 @@ void TMainForm::CreateConsoleAndMenus() {
   MazeGB->SetVisible(false);
   MazeList = Place<TFileListBox>(*this, MazeGB, "MazeList", 24, 24, 153, 89);
   MazeList->SetMask("*.maz");
+  MazeList->ItemHeight = 16;
   MOkB = Place<TButton>(*this, MazeGB, "MOkB", 56, 128, 91, 25);
   MOkB->Caption = "OK";
+
+  const TNotifyEvent menuClick = [this](TObject* Sender) { MenuClick(Sender); };
+  for (TButton* button : {NewGameB, LevelB, MazeB, ExitB, LOkB, MOkB}) button->OnClick = menuClick;
+  MazeList->OnDblClick = menuClick;
 }
 
-void TMainForm::FormKeyDown(TObject*, WORD&, TShiftState) {}
-void TMainForm::CKeyDown(TObject*, WORD&, TShiftState) {}
-void TMainForm::CKeyPress(TObject*, char&) {}
-void TMainForm::MenuClick(TObject*) {}
+void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (Key == kConsoleKey) {
+    ToggleConsole(*this);
+    C_Edit->Text.clear();
+    return;
+  }
+  ExecCommand(KeyComs->GetCommand(Key), true);
+}
+
+void TMainForm::CKeyDown(TObject*, WORD& Key, TShiftState) {
+  TConsoleLine* line = ConsoleLineOf(*this);
+  switch (Key) {
+    case kConsoleKey: ToggleConsole(*this); break;
+    case VK_UP:
+      if (line != nullptr) C_Edit->Text = line->Older(C_Edit->Text);
+      Key = 0;
+      break;
+    case VK_DOWN:
+      if (line != nullptr) C_Edit->Text = line->Newer(C_Edit->Text);
+      Key = 0;
+      break;
+    case VK_TAB:
+      // Tab completes here; it never moves the focus out of the console.
+      if (line != nullptr) C_Edit->Text = line->Complete(C_Edit->Text);
+      Key = 0;
+      break;
+    default: break;
+  }
+}
+
+void TMainForm::CKeyPress(TObject*, char& Key) {
+  if (Key != '\r') return;
+  Key = 0;
+  const std::string text = C_Edit->Text;
+  if (TConsoleLine* line = ConsoleLineOf(*this)) line->Remember(text);
+  ExecCommand(text, true);
+}
+
+void TMainForm::MenuClick(TObject* Sender) {
+  if (Sender == NewGameB) {
+    ExecCommand("NEW_GAME", true);
+    MenuP->SetVisible(false);
+    LevelGB->SetVisible(false);
+    MazeGB->SetVisible(false);
+  } else if (Sender == LevelB || Sender == LOkB) {
+    LevelGB->SetVisible(!LevelGB->Visible());
+    if (LevelGB->Visible()) {
+      LevelTB->SetPosition(iLevel);
+    } else if (LevelTB->Position() != iLevel) {
+      ExecCommand("LEVEL " + IntToStr(LevelTB->Position()), true);
+    }
+  } else if (Sender == MazeB || Sender == MOkB || Sender == MazeList) {
+    MazeGB->SetVisible(!MazeGB->Visible());
+    if (MazeGB->Visible()) {
+      MazeList->SetFileName(szLocation + szMazeName);
+    } else {
+      const std::string path = MazeList->FileName();
+      ExecCommand("SZMAZENAME " + path.substr(path.find_last_of('\\') + 1), true);
+    }
+  } else if (Sender == ExitB) {
+    ExecCommand("QUIT", false);
+  }
+}

@@ -75,6 +75,13 @@ void Bevel(ImDrawList& list, ImVec2 a, ImVec2 b, ImU32 light, ImU32 dark) {
   list.AddRectFilled({b.x - 1, a.y}, {b.x, b.y}, dark);
 }
 
+// A whole-pixel bar one gap below the baseline: a thin line would be smoothed
+// across two rows and run into the letters.
+void Underline(ImDrawList& list, float x0, float x1, float baseline, float thickness, ImU32 colour) {
+  float top = std::floor(baseline) + thickness;
+  list.AddRectFilled({std::floor(x0), top}, {std::ceil(x1), top + thickness}, colour);
+}
+
 void Text(ImDrawList& list, ImFont* font, ImVec2 at, ImU32 colour, std::string_view text) {
   std::string utf8 = Utf8(text);
   list.AddText(font, font->FontSize, at, colour, utf8.c_str(), utf8.c_str() + utf8.size());
@@ -215,7 +222,8 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     Text(list, font, {tx, ty}, textColour, edit->Text);
     if (focused) {
       float cx = tx + TextWidth(font, std::string_view(edit->Text).substr(0, static_cast<std::size_t>(edit->SelStart())));
-      list.AddLine({cx, ty}, {cx, ty + font->FontSize}, kText, std::max(1.0f, scale));
+      cx = std::floor(cx);
+      list.AddRectFilled({cx, ty}, {cx + std::max(1.0f, std::floor(scale)), ty + font->FontSize}, kText);
     }
   } else if (const auto* memo = dynamic_cast<const TMemo*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(memo->Color)));
@@ -252,16 +260,15 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
       std::string before = StripAccelerator(button->Caption.substr(0, amp));
       float x0 = at.x + TextWidth(font, before);
       float x1 = x0 + TextWidth(font, std::string(1, button->Caption[amp + 1]));
-      float uy = at.y + font->Ascent + std::max(1.0f, scale);
-      list.AddLine({x0, uy}, {x1, uy}, textColour, std::max(1.0f, scale));
+      Underline(list, x0, x1, at.y + font->Ascent, std::max(1.0f, std::floor(scale)), textColour);
     }
   } else if (const auto* label = dynamic_cast<const TLabel*>(&control)) {
     if (!label->Transparent) list.AddRectFilled(a, b, Col(ColorToRGB(label->Color)));
     std::string shown = StripAccelerator(label->Caption);
     Text(list, font, a, textColour, shown);
     if (label->Font.Underline) {
-      float uy = a.y + font->Ascent + std::max(1.0f, font->FontSize / 16);
-      list.AddLine({a.x, uy}, {a.x + TextWidth(font, shown), uy}, textColour, std::max(1.0f, font->FontSize / 16));
+      Underline(list, a.x, a.x + TextWidth(font, shown), a.y + font->Ascent, std::max(1.0f, std::floor(font->FontSize / 16)),
+                textColour);
     }
   } else if (const auto* group = dynamic_cast<const TGroupBox*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(group->Color)));

@@ -1,0 +1,325 @@
+// The console panel, the keyboard and the menu panel of the main form, driven
+// through the message loop with scripted input.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "console/ConsoleLine.h"
+#include "console/KeyComs.h"
+#include "game/MainForm.h"
+#include "platform/fake/FakeEvents.h"
+#include "platform/fake/FakeMessageBoxes.h"
+#include "platform/vcl/Keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr WORD kConsoleKey = 223;
+
+// The main form without its start-up: the tests set up what they need.
+class TBareForm : public TMainForm {
+ public:
+  explicit TBareForm(TComponent* owner) : TMainForm(owner) { OnCreate = nullptr; }
+};
+
+// A folder standing for the program's folder, with a few mazes in it.
+class TMazeFolder {
+ public:
+  TMazeFolder() : fPath(fs::temp_directory_path() / ("vipla-menus-" + std::to_string(::getpid()))) {
+    fs::create_directories(fPath);
+    for (const char* name : {"Alpha.maz", "Beta.maz", "Gamma.maz"}) {
+      std::ofstream maze(fPath / name);
+      for (int row = 0; row < 12; ++row) maze << std::string(20, '0') << "\r\n";
+    }
+    std::ofstream(fPath / "notes.txt") << "not a maze\n";
+    std::ofstream(fPath / "last-echo.cfg") << "ECHO from script\n";
+  }
+  ~TMazeFolder() {
+    std::error_code error;
+    fs::current_path(fSaved, error);
+    fs::remove_all(fPath, error);
+  }
+  std::string Location() const { return fPath.string() + "/"; }
+
+ private:
+  fs::path fSaved = fs::current_path();
+  fs::path fPath;
+};
+
+class MenusTest : public ::testing::Test {
+ protected:
+  MenusTest() {
+    events.EndWhenIdle = false;
+    app.CreateForm(form);
+    form->szLocation = folder.Location();
+    form->szMazeName = "Beta.maz";
+    form->iLevel = 5;
+    form->KeyComs->Bind("A", "ECHO bound A");
+    form->KeyComs->Bind("Left", "+LEFT");
+  }
+
+  // Runs what is queued, as the message loop does.
+  void Pump() { app.ProcessMessages(); }
+  void Press(WORD key, TShiftState shift = {}) {
+    events.PressKey(key, shift);
+    Pump();
+  }
+  // Clicks the middle of a control, as the mouse would.
+  void ClickOn(const TControl* control, int clicks = 1) {
+    POINT at = control->ClientOrigin();
+    events.Click(at.x + control->Width / 2, at.y + control->Height / 2, clicks);
+    Pump();
+  }
+  void ClickRow(const TFileListBox* list, int row, int clicks) {
+    POINT at = list->ClientOrigin();
+    events.Click(at.x + 10, at.y + 2 + row * list->ItemHeight + list->ItemHeight / 2, clicks);
+    Pump();
+  }
+  // Opens the console and puts the focus in its edit box.
+  void FocusConsole() {
+    Press(kConsoleKey);
+    ClickOn(form->C_Edit);
+    ASSERT_TRUE(form->C_Edit->Focused());
+  }
+  void TypeLine(const std::string& text) {
+    events.Type(text);
+    Pump();
+  }
+  std::vector<std::string> Memo() const { return form->C_Memo->Lines.Lines(); }
+
+  TMazeFolder folder;
+  fake::TFakeEvents events;
+  fake::TMessageBoxRecorder boxes;
+  TApplication app{nullptr};
+  TBareForm* form = nullptr;
+};
+
+TEST_F(MenusTest, ConsoleKeyOnTheFormOpensWithAnEmptyEditBoxAndLeavesTheFocusOnTheForm) {
+  form->C_Edit->Text = "left over";
+  Press(kConsoleKey);
+  EXPECT_TRUE(form->Console_P->Visible());
+  EXPECT_EQ(form->C_Edit->Text, "");
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+
+  // Keys still reach the bindings while the console is open but not focused.
+  Press('A');
+  EXPECT_EQ(Memo().front(), "bound A" + std::string(14, ' '));
+
+  form->C_Edit->Text = "typed";
+  Press(kConsoleKey);
+  EXPECT_FALSE(form->Console_P->Visible());
+  EXPECT_EQ(form->C_Edit->Text, "");
+  EXPECT_TRUE(boxes.Texts.empty());
+}
+
+TEST_F(MenusTest, ConsoleKeyInTheEditBoxClosesKeepingTheTextAndGivesTheFocusBack) {
+  FocusConsole();
+  TypeLine("level 3");
+  Press(kConsoleKey);
+  EXPECT_FALSE(form->Console_P->Visible());
+  EXPECT_EQ(form->C_Edit->Text, "level 3");
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  // The console key's own character, arriving after the key, types nothing anywhere.
+  TypeLine("`");
+  EXPECT_EQ(form->C_Edit->Text, "level 3");
+
+  Press('A');  // back on the form: the binding runs
+  EXPECT_EQ(Memo().size(), 1u);
+}
+
+TEST_F(MenusTest, EnterRunsTheLineWhichStaysForAnotherEnter) {
+  FocusConsole();
+  TypeLine("LEVEL 7");
+  Press(VK_RETURN);
+  EXPECT_EQ(form->iLevel, 7);
+  EXPECT_EQ(form->C_Edit->Text, "LEVEL 7");
+  Press(VK_RETURN);
+  EXPECT_EQ(Memo(), (std::vector<std::string>{"Level: 7", "Level: 7"}));
+}
+
+TEST_F(MenusTest, KeysTypedInTheEditBoxRunNoBindings) {
+  FocusConsole();
+  events.PressKey('A');
+  events.Type("a");
+  events.PressKey(VK_LEFT);
+  Pump();
+  EXPECT_TRUE(Memo().empty());
+  EXPECT_EQ(form->iDirection, 0);
+  EXPECT_EQ(form->C_Edit->Text, "a");
+}
+
+TEST_F(MenusTest, AnErrorOfATypedLineIsReportedAndTheConsoleGoesOn) {
+  FocusConsole();
+  TypeLine("LEVEL abc");
+  Press(VK_RETURN);
+  EXPECT_EQ(boxes.Texts, (std::vector<std::string>{"'abc' is not a valid integer value"}));
+  EXPECT_EQ(form->iLevel, 5);
+  EXPECT_TRUE(form->C_Edit->Focused());
+  Press(VK_UP);  // the failed line is in the history all the same
+  EXPECT_EQ(form->C_Edit->Text, "LEVEL abc");
+}
+
+TEST_F(MenusTest, HistoryAndCompletionWorkFromTheEditBox) {
+  FocusConsole();
+  for (const char* line : {"ECHO one", "ECHO two"}) {
+    form->C_Edit->Text.clear();
+    TypeLine(line);
+    Press(VK_RETURN);
+  }
+  form->C_Edit->Text.clear();
+  TypeLine("draft");
+  Press(VK_UP);
+  EXPECT_EQ(form->C_Edit->Text, "ECHO two");
+  Press(VK_UP);
+  EXPECT_EQ(form->C_Edit->Text, "ECHO one");
+  Press(VK_DOWN);
+  Press(VK_DOWN);
+  EXPECT_EQ(form->C_Edit->Text, "draft");
+
+  form->C_Edit->Text.clear();
+  TypeLine("svs");
+  Press(VK_TAB);
+  EXPECT_EQ(form->C_Edit->Text, "SVSHOWMOVES ");
+  EXPECT_TRUE(form->C_Edit->Focused()) << "Tab stays in the console";
+  TypeLine("1");
+  Press(VK_RETURN);
+  EXPECT_TRUE(form->svShowMoves);
+}
+
+TEST_F(MenusTest, LevelPickerShowsTheLevelAndSendsOnlyAChange) {
+  struct Case {
+    int Level;
+    int Move;  // the position set while open; 0 leaves it
+    int Shown;
+    std::vector<std::string> Memo;
+  };
+  const Case cases[] = {
+      {5, 0, 5, {}},
+      {5, 7, 5, {"Level: 7"}},
+      {12, 0, 10, {"Level: 10"}},
+      {3, 3, 3, {}},
+      {0, 0, 1, {"Level: 1"}},
+  };
+  for (const Case& c : cases) {
+    form->C_Memo->Lines.Clear();
+    form->iLevel = c.Level;
+    ClickOn(form->LevelB);
+    ASSERT_TRUE(form->LevelGB->Visible());
+    EXPECT_EQ(form->LevelTB->Position(), c.Shown) << c.Level;
+    if (c.Move != 0) form->LevelTB->SetPosition(c.Move);
+    ClickOn(form->LOkB);
+    EXPECT_FALSE(form->LevelGB->Visible());
+    EXPECT_EQ(Memo(), c.Memo) << c.Level << " moved to " << c.Move;
+  }
+  EXPECT_EQ(form->Clock->Interval(), 600u) << "the last change sent was LEVEL 1";
+  EXPECT_EQ(form->ActiveControl(), nullptr) << "closing the picker gave the focus back";
+}
+
+TEST_F(MenusTest, LevelPickerAsTheKeyboardUsesIt) {
+  Press('L', {TShiftFlag::ssAlt});
+  ASSERT_TRUE(form->LevelGB->Visible());
+  ClickOn(form->LevelTB);  // the middle of the channel
+  Press(VK_RIGHT);         // the track bar takes the arrows, the serpent does not turn
+  const int chosen = form->LevelTB->Position();
+  EXPECT_EQ(form->iDirection, 0);
+  Press('L', {TShiftFlag::ssAlt});
+  EXPECT_FALSE(form->LevelGB->Visible());
+  EXPECT_EQ(form->iLevel, chosen);
+  EXPECT_NE(chosen, 5);
+}
+
+TEST_F(MenusTest, MazePickerSelectsTheMazeAndSendsTheChosenName) {
+  ClickOn(form->MazeB);
+  ASSERT_TRUE(form->MazeGB->Visible());
+  EXPECT_EQ(form->MazeList->Items(), (std::vector<std::string>{"Alpha.maz", "Beta.maz", "Gamma.maz"}));
+  EXPECT_EQ(form->MazeList->FileName(), fs::current_path().string() + "\\Beta.maz");
+  ClickRow(form->MazeList, 2, 1);
+  ClickOn(form->MOkB);
+  EXPECT_FALSE(form->MazeGB->Visible());
+  EXPECT_EQ(form->szMazeName, "Gamma.maz");
+  EXPECT_EQ(Memo(), (std::vector<std::string>{"szMazeName: Gamma.maz"}));
+  EXPECT_EQ(fs::current_path().string() + "/", fs::path(folder.Location()).string()) << "scripts are looked for there";
+
+  // A double click on a name closes and applies, as OK does.
+  ClickOn(form->MazeB);
+  ClickRow(form->MazeList, 0, 1);
+  ClickRow(form->MazeList, 0, 2);
+  EXPECT_FALSE(form->MazeGB->Visible());
+  EXPECT_EQ(form->szMazeName, "Alpha.maz");
+  EXPECT_TRUE(boxes.Texts.empty());
+}
+
+TEST_F(MenusTest, MazePickerWithAMissingMazeReportsItAndKeepsTheMaze) {
+  form->szMazeName = "Nowhere.maz";
+  ClickOn(form->MazeB);
+  EXPECT_EQ(boxes.Texts, (std::vector<std::string>{"Invalid file name - " + folder.Location() + "Nowhere.maz"}));
+  EXPECT_TRUE(form->MazeGB->Visible());
+  EXPECT_EQ(form->MazeList->ItemIndex(), -1);
+  ClickOn(form->MOkB);
+  EXPECT_FALSE(form->MazeGB->Visible());
+  EXPECT_EQ(form->szMazeName, "Nowhere.maz");
+  EXPECT_EQ(Memo(), (std::vector<std::string>{"szMazeName: Nowhere.maz"}));
+}
+
+TEST_F(MenusTest, NewGameHidesTheMenuAndBothPickersAndTheArrowsSteerAfterwards) {
+  ClickOn(form->LevelB);
+  ClickOn(form->MazeB);
+  ClickOn(form->NewGameB);
+  EXPECT_FALSE(form->MenuP->Visible());
+  EXPECT_FALSE(form->LevelGB->Visible());
+  EXPECT_FALSE(form->MazeGB->Visible());
+  EXPECT_TRUE(form->Clock->Enabled());
+  EXPECT_EQ(Memo().front(), "Starting New Game...");
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+  EXPECT_EQ(form->iLevel, 5) << "the level picker closed by New Game sends nothing";
+
+  form->iDirection = 0;
+  Press(VK_LEFT);
+  EXPECT_EQ(form->iDirection, 2);
+}
+
+TEST_F(MenusTest, ExitQuitsWithoutAMemoLine) {
+  ClickOn(form->ExitB);
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_TRUE(Memo().empty());
+  EXPECT_FALSE(form->Clock->Enabled());
+}
+
+TEST_F(MenusTest, AcceleratorsWorkOnlyWhileTheirButtonsShow) {
+  Press('N', {TShiftFlag::ssAlt});
+  EXPECT_FALSE(form->MenuP->Visible());
+  Press('M', {TShiftFlag::ssAlt});
+  EXPECT_FALSE(form->MazeGB->Visible()) << "the menu is hidden: Alt+M opens nothing";
+  form->ExecCommand("SHOW_MENU", true);
+  Press('M', {TShiftFlag::ssAlt});
+  EXPECT_TRUE(form->MazeGB->Visible());
+  Press('X', {TShiftFlag::ssAlt});
+  EXPECT_TRUE(app.Terminated());
+}
+
+TEST_F(MenusTest, EchoRepliesShowAsNotifyLinesOnlyWhileTheConsoleIsHidden) {
+  EXPECT_TRUE(form->ShowNotifyLines);
+  form->ExecCommand("ECHO Game Over", true);
+  form->ExecCommand("LEVEL 3", true);
+  form->ExecCommand("ECHO quiet", false);
+  form->ExecCommand("ECHO", true);  // nothing to show
+  form->ExecCommand("EXEC last-echo.cfg", true);  // its ECHO runs unechoed, its reply is no ECHO
+  EXPECT_EQ(form->NotifyLines.Lines(), (std::vector<std::string>{"Game Over"}));
+
+  Press(kConsoleKey);
+  EXPECT_TRUE(form->NotifyLines.Lines().empty()) << "the open console shows them";
+  form->ExecCommand("ECHO seen in the memo", true);
+  EXPECT_TRUE(form->NotifyLines.Lines().empty());
+
+  Press(kConsoleKey);
+  for (const char* word : {"1", "2", "3", "4", "5"}) form->ExecCommand(std::string("ECHO ") + word, true);
+  EXPECT_EQ(form->NotifyLines.Lines(), (std::vector<std::string>{"2", "3", "4", "5"}));
+  fake::TFakeEvents::SetNow(fake::TFakeEvents::Now() + TNotifyLines::ShowMs);
+  Pump();
+  EXPECT_TRUE(form->NotifyLines.Lines().empty());
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The console, the keyboard and the menus of the real program, driven with
+// xdotool under the test's X server and read back from its standard output
+// (every memo line) and from screenshots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "tests/e2e/GameProcess.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::uint32_t kButtonFace = 0xF0F0F0;
+
+// Where the 800 x 600 picture sits in a window of the shot's size.
+struct TPicture {
+  double Scale = 1;
+  int Left = 0;
+  int Top = 0;
+  explicit TPicture(const e2e::TShot& shot) {
+    Scale = std::min(shot.Width / 800.0, shot.Height / 600.0);
+    if (Scale >= 1.0) Scale = std::floor(Scale);
+    Left = (shot.Width - static_cast<int>(800 * Scale)) / 2;
+    Top = (shot.Height - static_cast<int>(600 * Scale)) / 2;
+  }
+  int X(int pictureX) const { return Left + static_cast<int>(pictureX * Scale); }
+  int Y(int pictureY) const { return Top + static_cast<int>(pictureY * Scale); }
+};
+
+// Centres of the controls in picture coordinates.
+struct TSpot {
+  int X;
+  int Y;
+};
+constexpr TSpot kNewGameB{360, 172};
+constexpr TSpot kLevelB{360, 220};
+constexpr TSpot kMazeB{360, 268};
+constexpr TSpot kExitB{360, 316};
+constexpr TSpot kLOkB{604, 156};
+constexpr TSpot kCEdit{399, 464};
+constexpr TSpot kMemo{400, 520};
+constexpr TSpot kLevelGB{520, 170};  // inside the group box, clear of its controls
+// The track bar's channel runs from 540 (level 1) to 666 (level 10) at y 112.
+constexpr TSpot LevelSpot(int level) { return {540 + 14 * (level - 1), 112}; }
+// Rows of the maze list, 16 pixels each from y 218.
+constexpr TSpot MazeRow(int row) { return {560, 218 + 16 * row + 8}; }
+// The middle of a board cell.
+constexpr TSpot Cell(int col, int row) { return {50 + 35 * col + 17, 60 + 35 * row + 17}; }
+
+class MenusE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
+  }
+
+  // Starts the program with these console lines and waits until it has run them all.
+  void Start(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--seed", "7"});
+    for (const char* a : {"+SVSHOWMOVES", "1"}) args.emplace_back(a);
+    game = std::make_unique<e2e::TGameProcess>(std::string(VIPLA_BIN_DIR) + "/vipla", args, VIPLA_BIN_DIR,
+                                               std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_TRUE(game->WaitForLine("svShowMoves: 1", 10s)) << Printed();
+    ASSERT_FALSE(game->WindowId().empty());
+    auto shot = game->Screenshot();
+    ASSERT_TRUE(shot);
+    picture = std::make_unique<TPicture>(*shot);
+  }
+
+  std::string Printed() {
+    std::string text;
+    if (game)
+      for (const std::string& line : game->Lines()) text += line + "\n";
+    return text;
+  }
+  // Printed lines equal to `text`, trailing spaces aside.
+  int Count(const std::string& text) {
+    int n = 0;
+    for (std::string line : game->Lines()) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      n += line == text;
+    }
+    return n;
+  }
+  // Waits until `text` has been printed `times` times.
+  bool WaitCount(const std::string& text, int times, std::chrono::milliseconds timeout = 5s) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    while (Count(text) < times) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      game->WaitForLine(text, 50ms);
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+
+  void Click(TSpot at) { game->Click(picture->X(at.X), picture->Y(at.Y)); }
+  void DoubleClick(TSpot at) { game->DoubleClick(picture->X(at.X), picture->Y(at.Y)); }
+  std::uint32_t Pixel(const e2e::TShot& shot, TSpot at) const { return shot.At(picture->X(at.X), picture->Y(at.Y)); }
+
+  // Takes screenshots until `ready` holds for one, or the time is up.
+  template <class F>
+  std::optional<e2e::TShot> ShotWhen(F ready, std::chrono::milliseconds timeout = 3s) {
+    auto end = std::chrono::steady_clock::now() + timeout;
+    std::optional<e2e::TShot> shot;
+    do {
+      shot = game->Screenshot();
+      if (shot && ready(*shot)) return shot;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+  }
+
+  void Save(const e2e::TShot& shot, const std::string& name) {
+    fs::path folder = fs::current_path() / "menus-shots";  // the test's own folder, not the program's
+    fs::create_directories(folder);
+    shot.SavePng((folder / (name + ".png")).string());
+  }
+
+  std::unique_ptr<e2e::TGameProcess> game;
+  std::unique_ptr<TPicture> picture;
+};
+
+TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
+  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "3", "+NEW_GAME"});
+  game->Key("Right");  // the serpent starts going left
+  ASSERT_TRUE(WaitCount("Invalid", 1)) << Printed();
+  auto before = game->Screenshot();
+  ASSERT_TRUE(before);
+  game->Key("Up");
+  ASSERT_TRUE(WaitCount("Up", 1)) << Printed();
+  game->Key("Left");
+  ASSERT_TRUE(WaitCount("Left", 1)) << Printed();
+  game->Key("Right");  // straight back is refused
+  ASSERT_TRUE(WaitCount("Invalid", 2)) << Printed();
+  EXPECT_EQ(Count("Right"), 0);
+  Save(*before, "steer-before");
+  // The board changes as the serpent moves on.
+  auto after = ShotWhen([&](const e2e::TShot& s) { return s.Pixels != before->Pixels; });
+  ASSERT_TRUE(after) << "the picture never changed";
+  Save(*after, "steer-after");
+}
+
+TEST_F(MenusE2E, ConsoleRunsTypedLinesAndTypingRunsNoBindings) {
+  Start({});
+  auto closed = game->Screenshot();
+  ASSERT_TRUE(closed);
+  EXPECT_NE(Pixel(*closed, kMemo), kButtonFace);
+
+  game->Key("grave");
+  auto open = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) == kButtonFace; });
+  ASSERT_TRUE(open) << "the console did not open";
+  Save(*open, "console-open");
+
+  // The focus stays on the window until the edit box is clicked: keys still steer.
+  game->Key("a");
+  ASSERT_TRUE(WaitCount("Left", 1) || WaitCount("Invalid", 1)) << Printed();
+  const int turns = Count("Left") + Count("Invalid");
+
+  Click(kCEdit);
+  game->Type("ECHO wasd np");
+  game->Key("Return");
+  ASSERT_TRUE(WaitCount("wasd np", 1)) << Printed();
+  game->Key("Return");  // the line stays in the edit box
+  ASSERT_TRUE(WaitCount("wasd np", 2)) << Printed();
+  EXPECT_EQ(Count("Left") + Count("Invalid") + Count("Up") + Count("Right") + Count("Down"), turns);
+  EXPECT_EQ(Count("Starting New Game..."), 0) << "the letter n ran its binding";
+
+  // The console key in the edit box closes the console.
+  game->Key("grave");
+  ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) != kButtonFace; })) << "still open";
+  game->Key("Up");
+  EXPECT_TRUE(WaitCount("Up", 1)) << "keys go to the window again";
+}
+
+TEST_F(MenusE2E, MenuButtonsWorkByMouseAndByAccelerator) {
+  Start({"+LEVEL", "2"});
+  auto menu = game->Screenshot();
+  ASSERT_TRUE(menu);
+  Save(*menu, "menu");
+
+  // The level picker: open with the mouse, move to 7, close with OK.
+  Click(kLevelB);
+  auto picker = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kLevelGB) == kButtonFace; });
+  ASSERT_TRUE(picker) << "the level picker did not open";
+  Save(*picker, "level-picker");
+  Click(LevelSpot(7));
+  Click(kLOkB);
+  ASSERT_TRUE(WaitCount("Level: 7", 1)) << Printed();
+
+  // By accelerator: open and close unchanged sends nothing.
+  game->Key("alt+l");
+  ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kLevelGB) == kButtonFace; }));
+  game->Key("alt+l");
+  ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kLevelGB) != kButtonFace; }));
+  EXPECT_EQ(Count("Level: 7"), 1);
+
+  game->Key("alt+n");
+  ASSERT_TRUE(WaitCount("Starting New Game...", 1)) << Printed();
+  auto playing = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kNewGameB) != Pixel(*menu, kNewGameB); });
+  ASSERT_TRUE(playing) << "the menu did not go";
+  Save(*playing, "playing");
+}
+
+TEST_F(MenusE2E, MazePickerChangesTheMazeOfTheNextGame) {
+  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "10", "+NEW_GAME"});
+  std::this_thread::sleep_for(200ms);  // a few ticks: the board is drawn
+  auto open = game->Screenshot();
+  ASSERT_TRUE(open);
+
+  Click(kMazeB);
+  auto picker = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, MazeRow(0)) != Pixel(*open, MazeRow(0)); });
+  ASSERT_TRUE(picker) << "the maze picker did not open";
+  Save(*picker, "maze-picker");
+  // Corridors, Frame, Gates, Open...: a double click on Frame closes and applies.
+  DoubleClick(MazeRow(1));
+  ASSERT_TRUE(WaitCount("szMazeName: Frame.maz", 1)) << Printed();
+
+  game->Key("alt+n");
+  ASSERT_TRUE(WaitCount("Starting New Game...", 2)) << Printed();
+  auto frame = ShotWhen([&](const e2e::TShot& s) {
+    return Pixel(s, Cell(0, 0)) != Pixel(*open, Cell(0, 0)) && Pixel(s, Cell(19, 11)) != Pixel(*open, Cell(19, 11));
+  });
+  ASSERT_TRUE(frame) << "the walls of the new maze did not show";
+  Save(*frame, "frame-maze");
+}
+
+TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
+  Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "10"});
+  game->Key("grave grave");  // opening the console clears the start-up lines
+  auto quiet = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) != kButtonFace; });
+  ASSERT_TRUE(quiet);
+  // White text in the band at the top left of the picture.
+  auto whites = [&](const e2e::TShot& s) {
+    int n = 0;
+    for (int y = 4; y < 26; ++y)
+      for (int x = 8; x < 120; ++x) n += s.At(picture->X(x), picture->Y(y)) == 0xFFFFFF;
+    return n;
+  };
+  const int base = whites(*quiet);
+
+  game->Key("alt+n");  // straight into the left wall
+  ASSERT_TRUE(WaitCount("Game Over", 1)) << Printed();
+  auto shown = ShotWhen([&](const e2e::TShot& s) { return whites(s) > base + 20; });
+  ASSERT_TRUE(shown) << "no notify line";
+  Save(*shown, "game-over");
+  EXPECT_TRUE(ShotWhen([&](const e2e::TShot& s) { return whites(s) <= base; }, 6s)) << "the line never went";
+}
+
+// Full screen itself needs a window manager, which the test's X server has not:
+// here Alt+Enter must only stay out of the console's way.
+TEST_F(MenusE2E, AltEnterIsNoEnterForTheConsole) {
+  Start({});
+  game->Key("grave");
+  Click(kCEdit);
+  game->Type("ECHO once");
+  game->Key("alt+Return alt+Return");
+  game->Key("Return");
+  ASSERT_TRUE(WaitCount("once", 1)) << Printed();
+  game->Type("X");  // the line still reads "ECHO once" when the next key comes
+  game->Key("Return");
+  ASSERT_TRUE(WaitCount("onceX", 1)) << Printed();
+  EXPECT_EQ(Count("once"), 1) << "Alt+Enter ran the console line";
+}
+
+TEST_F(MenusE2E, ExitEndsTheProgramWithoutAWord) {
+  Start({});
+  const std::size_t printed = game->Lines().size();
+  Click(kExitB);
+  EXPECT_EQ(game->WaitExit(5s), std::optional<int>(0));
+  EXPECT_EQ(game->Lines().size(), printed);
+}
+
+TEST_F(MenusE2E, ExitByAccelerator) {
+  Start({});
+  game->Key("alt+x");
+  EXPECT_EQ(game->WaitExit(5s), std::optional<int>(0));
+}
+
+}  // namespace
