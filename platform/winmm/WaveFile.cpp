@@ -121,11 +121,11 @@ bool DecodeWave(const std::vector<std::uint8_t>& file, const WAVEFORMATEX& devic
     return false;
   }
 
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* raw = nullptr;
   Uint32 rawLength = 0;
   SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-  if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &spec, &raw, &rawLength) == nullptr) {
+  if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &wavFormat, &raw, &rawLength) == nullptr) {
     why = SDL_GetError();
     return false;
   }
@@ -136,17 +136,17 @@ bool DecodeWave(const std::vector<std::uint8_t>& file, const WAVEFORMATEX& devic
   }
 
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, SdlFormat(device),
+  if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, SdlFormat(device),
                         static_cast<Uint8>(device.nChannels), static_cast<int>(device.nSamplesPerSec)) < 0) {
     why = SDL_GetError();
     return false;
   }
-  if (spec.channels == 0 || spec.freq <= 0) {
+  if (wavFormat.channels == 0 || wavFormat.freq <= 0) {
     why = "unusable format";
     return false;
   }
   const double seconds =
-      static_cast<double>(rawLength) / (SDL_AUDIO_BITSIZE(spec.format) / 8) / spec.channels / spec.freq;
+      static_cast<double>(rawLength) / (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) / wavFormat.channels / wavFormat.freq;
   if (seconds > MaxSoundSeconds) {
     why = "sound too long";
     return false;

@@ -31,9 +31,9 @@ Rgb Light(const TSurf& s, float dhdx, float dhdy)
 {
     const TVec3 n = Normalize({-dhdx, -dhdy, 1.0f});
     const float diffuse = std::max(0.0f, Dot(n, kLight));
-    const float spec = std::pow(std::max(0.0f, Dot(n, kHalf)), s.fShininess) * s.fSpecular;
+    const float highlight = std::pow(std::max(0.0f, Dot(n, kHalf)), s.fShininess) * s.fSpecular;
     const float rim = 0.10f * (1.0f - n.z);
-    return s.albedo * (0.42f + 0.78f * diffuse - rim) + Rgb{1.0f, 0.97f, 0.9f} * spec;
+    return s.albedo * (0.42f + 0.78f * diffuse - rim) + Rgb{1.0f, 0.97f, 0.9f} * highlight;
 }
 
 float Dome(float sdf, float radius, float top)
