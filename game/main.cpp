@@ -1,9 +1,6 @@
 // The program's entry: the SDL platform, the application with its main form,
 // the "+" command lines of the command line, then the message loop.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +9,7 @@
 #include "game/MainForm.h"
 #include "platform/ddraw/Display.h"
 #include "platform/kernel/Module.h"
+#include "platform/kernel/StartTrace.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -25,22 +23,10 @@ std::string ProgramFolder() {
   return program.substr(0, program.find_last_of('/') + 1);
 }
 
-// With VIPLA_FIRST_FRAME set, the moment the first frame reached the window,
-// in microseconds of the system clock (for measuring the start from outside),
-// and the processor time the program had used by then, in microseconds.
-void StampFirstFrame() {
-  if (std::getenv("VIPLA_FIRST_FRAME") == nullptr) return;
-  Application->ProcessMessages();
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const auto cpu = static_cast<long long>(std::clock()) * 1000000 / CLOCKS_PER_SEC;
-  std::printf("first frame: %lld cpu %lld\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()), cpu);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  kernel::TraceStart("main");
   const TLaunchArguments launch = ParseLaunchArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!launch.Error.empty()) {
     std::fprintf(stderr, "vipla: %s\n", launch.Error.c_str());
@@ -66,6 +52,7 @@ int main(int argc, char** argv) {
   sdl::TSdlDisplay display;
   ddraw::TScopedDisplay displayGuard(display);
   const auto audio = sdl::InstallAudio();
+  kernel::TraceStart("devices installed");
 
   TMainForm::StartOptions.Seed = launch.Seed;
   TMainForm::StartOptions.MemoToStdout = true;
@@ -79,7 +66,8 @@ int main(int argc, char** argv) {
     for (const std::string& line : launch.CommandLines) {
       application.Guard([MainForm, &line] { MainForm->ExecCommand(line, true); });
     }
-    StampFirstFrame();
+    Application->ProcessMessages();  // the first frame
+    kernel::TraceStart("first frame");
     application.Run();
   });
   return 0;

@@ -13,6 +13,7 @@
 
 #include "platform/ddraw/ComPtr.h"
 #include "platform/ddraw/Display.h"
+#include "platform/gdi/PixelStore.h"
 
 namespace ddraw {
 namespace {
@@ -167,7 +168,7 @@ class TSurface : public IDirectDrawSurface7 {
   TSurface(int width, int height, int bitCount, DWORD caps)
       : fWidth(width), fHeight(height), fBitCount(bitCount), fCaps(caps), fGeneration(LossCount()) {
     fPitch = ((width * (bitCount / 8)) + 3) & ~3;
-    fStore.assign(static_cast<std::size_t>(fPitch / 4) * height, 0);
+    fStore = gdi::TPixelStore(static_cast<std::size_t>(fPitch / 4) * height);
     ++gLiveObjects;
   }
   ~TSurface() override {
@@ -339,7 +340,7 @@ class TSurface : public IDirectDrawSurface7 {
   HRESULT Restore() override {
     if (HRESULT f = Fault("Restore")) return f;
     if (Lost()) {
-      std::fill(fStore.begin(), fStore.end(), 0u);  // the memory came back, its picture did not
+      fStore.Clear();  // the memory came back, its picture did not
       fGeneration = LossCount();
     }
     if (fBack) return fBack->Restore();
@@ -475,7 +476,7 @@ class TSurface : public IDirectDrawSurface7 {
   int fPitch = 0;
   DWORD fCaps;
   unsigned fGeneration;
-  std::vector<std::uint32_t> fStore;  // rows of fPitch bytes, 4-byte aligned
+  gdi::TPixelStore fStore;  // rows of fPitch bytes, 4-byte aligned
   TComPtr<TSurface> fBack;            // the back buffer of a flipping chain
   TComPtr<IDirectDrawClipper> fClipper;
   TComPtr<IDirectDrawPalette> fPalette;

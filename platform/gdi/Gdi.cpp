@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/PixelStore.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Module.h"
 
@@ -34,7 +35,7 @@ class TBitmap : public TGdiObject {
     Pixels.Pitch = width * 4;
     Pixels.BitCount = 32;
   }
-  std::vector<std::uint32_t> Store;
+  TPixelStore Store;
   TPixels Pixels;
 };
 
@@ -204,18 +205,19 @@ std::unique_ptr<TBitmap> ReadBmp(const std::string& windowsName) {
   std::string path = kernel::ResolvePath(windowsName);
   SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
   if (loaded == nullptr) return nullptr;
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-  SDL_FreeSurface(loaded);
-  if (rgb == nullptr) return nullptr;
-  auto bitmap = std::make_unique<TBitmap>(rgb->w, rgb->h);
-  SDL_LockSurface(rgb);
-  for (int y = 0; y < rgb->h; ++y) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const BYTE*>(rgb->pixels) + y * rgb->pitch);
-    std::uint32_t* dst = bitmap->Store.data() + static_cast<std::size_t>(y) * rgb->w;
-    for (int x = 0; x < rgb->w; ++x) dst[x] = src[x] & 0xFFFFFF;
+  // Converted straight into the bitmap's memory: no intermediate surface.
+  auto bitmap = std::make_unique<TBitmap>(loaded->w, loaded->h);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(bitmap->Store.data(), loaded->w, loaded->h, 32,
+                                                           loaded->w * 4, SDL_PIXELFORMAT_RGB888);
+  bool copied = false;
+  if (target != nullptr) {
+    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
+    copied = SDL_BlitSurface(loaded, nullptr, target, nullptr) == 0;
+    SDL_FreeSurface(target);
   }
-  SDL_UnlockSurface(rgb);
-  SDL_FreeSurface(rgb);
+  SDL_FreeSurface(loaded);
+  if (!copied) return nullptr;
+  for (std::uint32_t& pixel : bitmap->Store) pixel &= 0xFFFFFF;
   return bitmap;
 }
 

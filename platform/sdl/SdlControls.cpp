@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/kernel/StartTrace.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
@@ -120,6 +121,7 @@ TSdlControls::TSdlControls(TSdlWindow& window) : fWindow(window) {
   ImGui_ImplSDL2_InitForSDLRenderer(window.Window());
   ImGui_ImplSDLRenderer_Init(window.Renderer());
   fWindow.OnDrawOverlay = [this](SDL_Renderer*) { Draw(); };
+  kernel::TraceStart("controls ready");
 }
 
 TSdlControls::~TSdlControls() {
@@ -150,11 +152,14 @@ void TSdlControls::EnsureFonts(TForm& form, float scale) {
   // the sizes in use now, so that resizing does not pile fonts up.
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
+  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   fFonts.clear();
   for (const auto& [key, unused] : fWanted) {
     const char* file = key.second ? kBoldFont : kRegularFont;
     ImFontConfig config;
-    config.PixelSnapH = true;
+    config.PixelSnapH = true;  // whole pixels: oversampling would only fatten the atlas
+    config.OversampleH = 1;
+    config.OversampleV = 1;
     ImFont* font = nullptr;
     if (std::filesystem::exists(file)) {
       font = io.Fonts->AddFontFromFileTTF(file, static_cast<float>(key.first), &config, io.Fonts->GetGlyphRangesDefault());
@@ -166,6 +171,15 @@ void TSdlControls::EnsureFonts(TForm& form, float scale) {
     fFonts[key] = font;
   }
   ImGui_ImplSDLRenderer_DestroyFontsTexture();  // made again by the next NewFrame
+}
+
+void TSdlControls::ReleaseFontSources() {
+  // Once the atlas is a texture, its pixels and the font files read for it are
+  // dead weight; EnsureFonts reads the files again if a size is ever missing.
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  if (atlas.TexPixelsAlpha8 == nullptr && atlas.TexPixelsRGBA32 == nullptr) return;
+  atlas.ClearTexData();
+  atlas.ClearInputData();
 }
 
 ImFont* TSdlControls::FontFor(int height, bool bold, float scale) const {
@@ -183,6 +197,7 @@ void TSdlControls::Draw() {
   EnsureFonts(*form, scale);
 
   ImGui_ImplSDLRenderer_NewFrame();
+  ReleaseFontSources();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
   ImDrawList& list = *ImGui::GetBackgroundDrawList();

@@ -32,6 +32,7 @@ class TSdlControls {
  private:
   void Draw();
   void EnsureFonts(TForm& form, float scale);
+  void ReleaseFontSources();
   void CollectFonts(const TControl& control, float scale);
   ImFont* FontFor(int pixelHeight, bool bold, float scale) const;
   void DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale);

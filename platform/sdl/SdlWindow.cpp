@@ -2,9 +2,14 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
+#include "platform/kernel/StartTrace.h"
 #include "platform/vcl/SysUtils.h"
 
 // Read by LeakSanitizer in sanitizer builds: libdbus, which SDL's video start-up
@@ -13,17 +18,36 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 
 namespace sdl {
 namespace {
+
 TSdlWindow* gCurrent = nullptr;
+
+// SDL's video start-up asks D-Bus for the session bus. With none known, libdbus
+// forks dbus-launch to start one on the X display: slow, and a daemon left
+// behind. The game needs no bus of its own, so a missing one stays missing.
+void KeepToExistingSessionBus() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    struct stat bus {};
+    if (stat((std::string(runtime) + "/bus").c_str(), &bus) == 0) return;  // libdbus finds it there
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
+
+void StartVideo() {
+  KeepToExistingSessionBus();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw Exception(std::string("Can't open the display: ") + SDL_GetError());
+  }
+}
+
+}  // namespace
 
 TSdlWindow::TSdlWindow(const TWindowOptions& options) {
   // A plain window must not pull in OpenGL: software rendering, no framebuffer acceleration.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw Exception(std::string("Can't open the display: ") + SDL_GetError());
-  }
+  StartVideo();
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.Resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.Maximized) flags |= SDL_WINDOW_MAXIMIZED;
@@ -36,6 +60,7 @@ TSdlWindow::TSdlWindow(const TWindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Exception("Can't open the window: " + error);
   }
+  kernel::TraceStart("window made");
   fRenderer = SDL_CreateRenderer(fWindow, -1, 0);
   if (fRenderer == nullptr) {
     std::string error = SDL_GetError();
@@ -43,6 +68,7 @@ TSdlWindow::TSdlWindow(const TWindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Exception("Can't make a renderer: " + error);
   }
+  kernel::TraceStart("renderer made");
   gCurrent = this;
 }
 
@@ -137,9 +163,8 @@ POINT MainWindowSize(int usableWidth, int usableHeight) {
 
 std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw Exception(std::string("Can't open the display: ") + SDL_GetError());
-  }
+  StartVideo();
+  kernel::TraceStart("video started");
   SDL_Rect usable{0, 0, 800, 600};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   POINT size = MainWindowSize(usable.w, usable.h);

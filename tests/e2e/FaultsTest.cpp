@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -112,7 +113,9 @@ class FaultsTest : public testing::Test {
       std::this_thread::sleep_for(100ms);
     }
 #endif
-    ADD_FAILURE() << "no message box came up about " << text;
+    std::ifstream in(ErrorFile());
+    const std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ADD_FAILURE() << "no message box came up about " << text << "; standard error:\n" << errors;
   }
 
   // Still running, then closed from outside as a user closes the window: the

@@ -1,0 +1,30 @@
+// The floor for the game's first frame on this machine: a bare SDL window
+// with the software renderer, cleared and presented once. With
+// VIPLA_TRACE_START holding the launcher's clock, it prints the same trace
+// lines as the game, so bench/GameMeasure.sh times both the same way.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/kernel/StartTrace.h"
+
+int main() {
+  kernel::TraceStart("main");
+  // As the game does: no dbus-launch when there is no session bus.
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  kernel::TraceStart("video started");
+  SDL_Window* window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600, 0);
+  SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (renderer == nullptr) return 1;
+  SDL_SetRenderDrawColor(renderer, 0, 0, 128, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  kernel::TraceStart("first frame");
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,79 @@
+#include "platform/gdi/PixelStore.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+namespace gdi {
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kMapFrom = std::size_t{1} << 20;  // smaller stores come from calloc
+
+std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
+
+// `bytes` of fresh zero pages on a huge-page boundary, or null.
+void* MapAligned(std::size_t bytes) {
+  const std::size_t spare = bytes + kHugePage;
+  void* mapped = mmap(nullptr, spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = RoundUp(start, kHugePage);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const std::size_t tail = start + spare - (aligned + bytes);
+  if (tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  void* block = reinterpret_cast<void*>(aligned);
+  (void)madvise(block, bytes, MADV_HUGEPAGE);  // a hint: without huge pages the store still works
+  return block;
+}
+
+}  // namespace
+
+TPixelStore::TPixelStore(std::size_t words) : fWords(words) {
+  if (words == 0) return;
+  if (words > SIZE_MAX / sizeof(std::uint32_t) - kHugePage) throw std::bad_alloc();
+  const std::size_t bytes = words * sizeof(std::uint32_t);
+  if (bytes >= kMapFrom) {
+    fMappedBytes = RoundUp(bytes, kHugePage);
+    fData = static_cast<std::uint32_t*>(MapAligned(fMappedBytes));
+  } else {
+    fData = static_cast<std::uint32_t*>(std::calloc(words, sizeof(std::uint32_t)));
+  }
+  if (fData == nullptr) throw std::bad_alloc();
+}
+
+TPixelStore::~TPixelStore() { Release(); }
+
+TPixelStore::TPixelStore(TPixelStore&& other) noexcept
+    : fData(std::exchange(other.fData, nullptr)),
+      fWords(std::exchange(other.fWords, 0)),
+      fMappedBytes(std::exchange(other.fMappedBytes, 0)) {}
+
+TPixelStore& TPixelStore::operator=(TPixelStore&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fData = std::exchange(other.fData, nullptr);
+    fWords = std::exchange(other.fWords, 0);
+    fMappedBytes = std::exchange(other.fMappedBytes, 0);
+  }
+  return *this;
+}
+
+void TPixelStore::Clear() { std::fill(begin(), end(), 0u); }
+
+void TPixelStore::Release() {
+  if (fData == nullptr) return;
+  if (fMappedBytes != 0) {
+    munmap(fData, fMappedBytes);
+  } else {
+    std::free(fData);
+  }
+  fData = nullptr;
+  fWords = 0;
+  fMappedBytes = 0;
+}
+
+}  // namespace gdi
