@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
-# Measures the real program under Xvfb: time from start to the first frame,
+# Measures the real program under Xvfb: time from start to the first frame
+# (with the trace of each start-up step, and a bare SDL window as the floor),
 # resident memory after start, CPU at the menu and while playing level 10.
-#   bash bench/GameMeasure.sh [BIN_DIR]     (default build-release/bin)
+#   bash bench/GameMeasure.sh [BIN_DIR] [RUNS]     (default build-bench/bin, 11 runs)
 set -euo pipefail
-bin=$(cd "${1:-build-release/bin}" && pwd)
+bin=$(cd "${1:-build-bench/bin}" && pwd)
+runs=${2:-11}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$bin"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$bin" "$runs"
 fi
 cd "$bin"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 hz=$(getconf CLK_TCK)
 
-# Starts the game with the arguments given; sets $pid.
 start() {
   ./vipla "$@" > "$out/stdout" 2>/dev/null &
   pid=$!
@@ -24,43 +25,64 @@ stop() {
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 wait_line() {
   for _ in $(seq 1 200); do
-    grep -q "$1" "$out/stdout" && return 0
+    grep -q "$1" "$2" 2>/dev/null && return 0
     sleep 0.05
   done
   return 1
 }
-
-echo "First frame, 7 runs: ms from start (wall clock), and ms of processor time used by then"
-times=()
-cpus=()
-for _ in 1 2 3 4 5 6 7; do
-  t0=$(date +%s%6N)
-  VIPLA_FIRST_FRAME=1 ./vipla > "$out/stdout" 2>/dev/null &
-  pid=$!
-  wait_line "first frame:"
-  line=$(sed -n 's/^first frame: //p' "$out/stdout")
-  t1=${line%% *}
-  times+=($(( (t1 - t0) / 1000 )))
-  cpus+=($(( ${line##* } / 1000 )))
-  stop
-done
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 sorted() { printf '%s\n' "$@" | sort -n | tr '\n' ' '; }
-echo "  wall: $(sorted "${times[@]}")"
-echo "  cpu:  $(sorted "${cpus[@]}")"
+
+# Runs program $1 $runs times with the start trace; prints wall and processor
+# milliseconds to its first frame, and keeps the trace of the median run.
+first_frames() {
+  local program=$1 walls=() cpus=() line
+  for i in $(seq 1 "$runs"); do
+    VIPLA_TRACE_START=$(date +%s%6N) "./$program" > /dev/null 2> "$out/trace.$i" &
+    pid=$!
+    wait_line ": first frame" "$out/trace.$i"
+    stop
+    line=$(grep ": first frame" "$out/trace.$i")
+    walls+=("$(echo "$line" | awk '{ print $2 }')")
+    cpus+=("$(echo "$line" | awk '{ print $5 }')")
+  done
+  local mid
+  mid=$(median "${walls[@]}")
+  echo "  wall ms: $(sorted "${walls[@]}")(median $mid)"
+  echo "  cpu ms:  $(sorted "${cpus[@]}")(median $(median "${cpus[@]}"))"
+  for i in $(seq 1 "$runs"); do
+    if grep -q "start: *$mid ms" "$out/trace.$i"; then
+      echo "  trace of the median run (wall from launch, processor time):"
+      sed 's/^start: */    /' "$out/trace.$i"
+      break
+    fi
+  done
+}
+
+echo "Bare SDL window (video, window, software renderer, one present), $runs runs:"
+first_frames bare_window
+echo "Vipla, $runs runs:"
+first_frames vipla
 
 start
-wait_line "Execing CONFIG.CFG"
+wait_line "Execing CONFIG.CFG" "$out/stdout"
 sleep 1
-echo "Resident after start: $(awk '/VmRSS/ { print $2, $3 }' /proc/$pid/status)"
+echo "Resident after start: $(awk '/VmRSS/ { print $2, $3 }' /proc/$pid/status)" \
+  "(anonymous $(awk '/RssAnon/ { print $2, $3 }' /proc/$pid/status)," \
+  "files $(awk '/RssFile/ { print $2, $3 }' /proc/$pid/status)," \
+  "shared memory $(awk '/RssShmem/ { print $2, $3 }' /proc/$pid/status);" \
+  "proportional $(awk '/^Pss:/ { print $2, $3 }' /proc/$pid/smaps_rollup))"
 sleep 1
 a=$(cpu_ticks "$pid")
 sleep 10
 b=$(cpu_ticks "$pid")
-echo "CPU at the menu, 10 s: $(awk -v d=$((b - a)) -v hz="$hz" 'BEGIN { printf "%.1f %%", d / hz / 10 * 100 }')"
+echo "CPU at the menu, 10 s: $(awk -v d=$((b - a)) -v hz="$hz" 'BEGIN { printf "%.1f %%", d / hz / 10 * 100 }')" \
+  "(threads: $(cat /proc/$pid/task/*/comm | tr '\n' ' '))"
 stop
 
+# SHOW_MENU closes the menu that start-up opens, and the clock starts.
 start +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME +SHOW_MENU
-wait_line "Starting New Game"
+wait_line "Starting New Game" "$out/stdout"
 sleep 1
 a=$(cpu_ticks "$pid")
 sleep 10

@@ -1,5 +1,7 @@
 // The program's entry: the SDL platform, the application with its main form,
 // the "+" command lines of the command line, then the message loop.
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     }
     Application->ProcessMessages();  // the first frame
     kernel::TraceStart("first frame");
+    malloc_trim(0);  // start-up's scratch memory (pictures as read, font files) goes back
     application.Run();
   });
   return 0;

@@ -132,15 +132,22 @@ RECT TSdlWindow::PictureRect() const {
 }
 
 void TSdlWindow::Repaint() {
-  SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(fRenderer);
+  const RECT r = PictureRect();
+  const POINT client = ClientSize();
+  // Black bars only where the picture leaves some: a full clear costs a frame's worth of writes.
+  if (fTexture == nullptr || r.left > 0 || r.top > 0 || r.right < client.x || r.bottom < client.y) {
+    SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(fRenderer);
+  }
   if (fTexture != nullptr) {
-    RECT r = PictureRect();
     SDL_Rect dst{r.left, r.top, r.right - r.left, r.bottom - r.top};
     SDL_RenderCopy(fRenderer, fTexture, nullptr, &dst);
   }
+  if (fFirstRepaint) kernel::TraceStart("picture drawn");
   if (OnDrawOverlay) OnDrawOverlay(fRenderer);
+  if (fFirstRepaint) kernel::TraceStart("controls drawn");
   SDL_RenderPresent(fRenderer);
+  fFirstRepaint = false;
 }
 
 std::vector<std::uint32_t> TSdlWindow::ReadPixels(int* width, int* height) const {

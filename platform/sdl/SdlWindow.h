@@ -83,6 +83,7 @@ class TSdlWindow {
   int fPictureW = 0;
   int fPictureH = 0;
   bool fPictureChanged = true;
+  bool fFirstRepaint = true;  // marks the start-up trace
 };
 
 // The client size of the main window on a usable screen area: the largest
