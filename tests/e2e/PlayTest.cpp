@@ -180,7 +180,8 @@ TEST_F(PlayTest, TheHeadMovesOneCellPerTickAtTheLevelsInterval) {
     int Col;
   };
   std::vector<TSeen> changes;
-  const auto end = Clock::now() + 3800ms;
+  // Seven places take about 4.2 s; a loaded machine that screenshots slowly gets longer.
+  const auto end = Clock::now() + 6500ms;
   while (Clock::now() < end && changes.size() < 7) {
     const auto before = Clock::now();
     std::optional<e2e::TShot> shot = game.Screenshot();
