@@ -2,6 +2,8 @@
 // two status lines, and a flip (the keyed scene copy and the present).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/DDUtil.h"
@@ -79,6 +81,59 @@ void BM_KeyedSceneCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 800LL * 600 * 4 * 3);
 }
 BENCHMARK(BM_KeyedSceneCopy)->Unit(benchmark::kMicrosecond);
+
+// 240 tiles through the engine (BltFx with the source key), alone.
+void BM_Tiles(benchmark::State& state) {
+  fake::TFakeDisplayGuard display;
+  TForm form(nullptr);
+  auto* dd7 = form.Own<TE_DDraw>();
+  dd7->BitsPerPixel = 32;
+  dd7->Resolution = tr800x600;
+  dd7->Init();
+  TComPtr<IDirectDrawSurface7> scene = DDCreateSurface(800, 600);
+  const std::string path = testbmp::WriteBmp("bench-tile.bmp", Picture(35, 35, RGB(10, 100, 50), 0x800080), 24);
+  TComPtr<IDirectDrawSurface7> tile = DDLoadBitmap(nullptr, path, true, 0x800080);
+  const RECT whole{0, 0, 35, 35};
+  DDBLTFX effects;
+  for (auto _ : state) {
+    for (int row = 0; row < 12; ++row) {
+      for (int col = 0; col < 20; ++col) BltFx(scene, tile, 0, 90 + row * 35, 50 + col * 35, whole, effects);
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * 240LL * 35 * 35 * 4 * 2);
+}
+BENCHMARK(BM_Tiles)->Unit(benchmark::kMicrosecond);
+
+// The bounds the two above are measured against: the same bytes moved as plain
+// row copies, with no key, no clipping and no engine.
+void BM_BoundTilesAsRowCopies(benchmark::State& state) {
+  std::vector<std::uint32_t> scene(800 * 600);
+  std::vector<std::uint32_t> tile(35 * 35, 0x0A6432);
+  for (auto _ : state) {
+    for (int row = 0; row < 12; ++row) {
+      for (int col = 0; col < 20; ++col) {
+        std::uint32_t* at = scene.data() + static_cast<std::size_t>(90 + row * 35) * 800 + 50 + col * 35;
+        for (int y = 0; y < 35; ++y) std::memcpy(at + static_cast<std::size_t>(y) * 800, tile.data() + y * 35, 35 * 4);
+      }
+    }
+    benchmark::DoNotOptimize(scene.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 240LL * 35 * 35 * 4 * 2);
+}
+BENCHMARK(BM_BoundTilesAsRowCopies)->Unit(benchmark::kMicrosecond);
+
+void BM_BoundPlainSceneCopy(benchmark::State& state) {
+  std::vector<std::uint32_t> from(800 * 600, 0x703010);
+  std::vector<std::uint32_t> to(800 * 600);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 800LL * 600 * 4 * 2);
+}
+BENCHMARK(BM_BoundPlainSceneCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

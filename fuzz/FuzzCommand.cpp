@@ -81,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   (void)ready;
 
+  // The fake keeps every format it was asked about: forget the last input's.
+  device.Queries.clear();
+  device.Opened.clear();
+
   const std::string text(reinterpret_cast<const char*>(data), size);
   fuzz::WriteScratch("input.cfg", text);
 
