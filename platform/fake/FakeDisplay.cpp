@@ -41,7 +41,10 @@ void TFakeDisplay::Present(const std::uint32_t* pixels, int width, int height, i
 RECT TFakeDisplay::WindowRect(HWND) const { return Window; }
 
 HRESULT TFakeDisplay::Fault(std::string_view call) {
-  ++Calls[std::string(call)];
+  // Found without a new string: the fake sits under every blit of the benchmarks.
+  auto counted = Calls.find(call);
+  if (counted == Calls.end()) counted = Calls.emplace(std::string(call), 0).first;
+  ++counted->second;
   if (!fLoseAt.empty() && call == fLoseAt) {
     fLoseAt.clear();
     LoseSurfaces();

@@ -48,7 +48,7 @@ class TFakeDisplay : public ddraw::IDisplay {
   int FrameHeight = 0;
   std::vector<std::uint32_t> Frame;  // the last presented frame, XRGB8888 rows
   std::uint32_t FramePixel(int x, int y) const { return Frame.at(static_cast<std::size_t>(y) * FrameWidth + x); }
-  std::map<std::string, int> Calls;  // how often each call was made
+  std::map<std::string, int, std::less<>> Calls;  // how often each call was made
 
  private:
   struct TScript {

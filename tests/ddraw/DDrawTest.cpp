@@ -133,8 +133,8 @@ TEST_F(DDrawTest, BltCopiesStretchesAndKeys) {
 }
 
 TEST_F(DDrawTest, KeyedCopyHandlesEveryRowLength) {
-  // The 32-bit keyed copy works in groups of four pixels; odd widths end in single ones.
-  for (int width : {1, 3, 4, 5, 7, 35}) {
+  // The 32-bit keyed copy works in groups of eight or four pixels; the rest go one by one.
+  for (int width : {1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 35, 800}) {
     auto src = Offscreen(width, 1);
     auto dst = Offscreen(width, 1);
     Fill(dst, 7, {0, 0, width, 1});
