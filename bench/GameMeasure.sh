@@ -12,7 +12,6 @@ fi
 cd "$bin"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-hz=$(getconf CLK_TCK)
 
 start() {
   ./vipla "$@" > "$out/stdout" 2>/dev/null &
@@ -22,7 +21,9 @@ stop() {
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Processor time of every thread, in nanoseconds (finer than the clock ticks of /proc/PID/stat).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ t += $1 } END { printf "%d", t }'; }
+percent() { awk -v d="$1" 'BEGIN { printf "%.2f %%", d / 1e9 / 10 * 100 }'; }
 wait_line() {
   for _ in $(seq 1 200); do
     grep -q "$1" "$2" 2>/dev/null && return 0
@@ -73,10 +74,10 @@ echo "Resident after start: $(awk '/VmRSS/ { print $2, $3 }' /proc/$pid/status)"
   "shared memory $(awk '/RssShmem/ { print $2, $3 }' /proc/$pid/status);" \
   "proportional $(awk '/^Pss:/ { print $2, $3 }' /proc/$pid/smaps_rollup))"
 sleep 1
-a=$(cpu_ticks "$pid")
+a=$(cpu_ns "$pid")
 sleep 10
-b=$(cpu_ticks "$pid")
-echo "CPU at the menu, 10 s: $(awk -v d=$((b - a)) -v hz="$hz" 'BEGIN { printf "%.1f %%", d / hz / 10 * 100 }')" \
+b=$(cpu_ns "$pid")
+echo "CPU at the menu, 10 s: $(percent $((b - a)))" \
   "(threads: $(cat /proc/$pid/task/*/comm | tr '\n' ' '))"
 stop
 
@@ -84,9 +85,9 @@ stop
 start +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME +SHOW_MENU
 wait_line "Starting New Game" "$out/stdout"
 sleep 1
-a=$(cpu_ticks "$pid")
+a=$(cpu_ns "$pid")
 sleep 10
-b=$(cpu_ticks "$pid")
-echo "CPU playing level 10, 10 s: $(awk -v d=$((b - a)) -v hz="$hz" 'BEGIN { printf "%.1f %%", d / hz / 10 * 100 }')"
+b=$(cpu_ns "$pid")
+echo "CPU playing level 10, 10 s: $(percent $((b - a)))"
 echo "Resident while playing: $(awk '/VmRSS/ { print $2, $3 }' /proc/$pid/status)"
 stop

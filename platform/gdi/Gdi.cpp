@@ -241,6 +241,40 @@ TTF_Font* DefaultFont() {
   return font.get();
 }
 
+// A text as the font draws it: one byte per pixel, non-zero where there is ink.
+struct TTextMask {
+  std::string Text;
+  int Width = 0;
+  int Height = 0;
+  std::vector<BYTE> Ink;
+};
+
+// The last few texts drawn, newest first: status lines repeat from frame to frame.
+const TTextMask* RenderedText(TTF_Font* font, const std::string& text) {
+  constexpr std::size_t kKept = 8;
+  static std::vector<TTextMask> kept;
+  auto found = std::find_if(kept.begin(), kept.end(), [&](const TTextMask& m) { return m.Text == text; });
+  if (found == kept.end()) {
+    SDL_Surface* glyphs = TTF_RenderText_Solid(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (glyphs == nullptr) return nullptr;
+    TTextMask mask{text, glyphs->w, glyphs->h, {}};
+    mask.Ink.resize(static_cast<std::size_t>(glyphs->w) * glyphs->h);
+    SDL_LockSurface(glyphs);
+    for (int row = 0; row < glyphs->h; ++row) {
+      std::memcpy(mask.Ink.data() + static_cast<std::size_t>(row) * glyphs->w,
+                  static_cast<const BYTE*>(glyphs->pixels) + static_cast<std::ptrdiff_t>(row) * glyphs->pitch,
+                  static_cast<std::size_t>(glyphs->w));
+    }
+    SDL_UnlockSurface(glyphs);
+    SDL_FreeSurface(glyphs);
+    if (kept.size() == kKept) kept.pop_back();
+    kept.insert(kept.begin(), std::move(mask));
+    return &kept.front();
+  }
+  std::rotate(kept.begin(), found, found + 1);
+  return &kept.front();
+}
+
 }  // namespace
 
 // --- colours -------------------------------------------------------------------
@@ -474,19 +508,16 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
   std::string s(text, static_cast<std::size_t>(length));
   s = s.c_str();  // the font takes the text up to its first NUL
   if (s.empty()) return TRUE;
-  SDL_Surface* glyphs = TTF_RenderText_Solid(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+  const gdi::TTextMask* glyphs = gdi::RenderedText(font, s);
   if (glyphs == nullptr) return FALSE;
   const gdi::TPixels& p = c->Pixels;
-  if (c->BkMode == OPAQUE) gdi::FillRect(p, x, y, x + glyphs->w, y + glyphs->h, c->BkColour);
+  if (c->BkMode == OPAQUE) gdi::FillRect(p, x, y, x + glyphs->Width, y + glyphs->Height, c->BkColour);
   DWORD ink = gdi::ColorToPixel(c->TextColour, p.BitCount, p.Palette);
-  SDL_LockSurface(glyphs);
-  for (int row = 0; row < glyphs->h; ++row) {
-    const auto* src = static_cast<const BYTE*>(glyphs->pixels) + row * glyphs->pitch;
-    for (int col = 0; col < glyphs->w; ++col) {
+  for (int row = 0; row < glyphs->Height; ++row) {
+    const BYTE* src = glyphs->Ink.data() + static_cast<std::size_t>(row) * glyphs->Width;
+    for (int col = 0; col < glyphs->Width; ++col) {
       if (src[col] != 0 && gdi::Inside(p, x + col, y + row)) gdi::WritePixel(p, x + col, y + row, ink);
     }
   }
-  SDL_UnlockSurface(glyphs);
-  SDL_FreeSurface(glyphs);
   return TRUE;
 }

@@ -194,6 +194,10 @@ void TSdlControls::Draw() {
   RECT picture = fWindow.PictureRect();
   float scale = static_cast<float>(picture.right - picture.left) / 800.0f;
   if (scale <= 0) return;
+  // Nothing over the picture (a game running, the menu away): no frame of controls at all.
+  bool anyVisible = form->ShowNotifyLines && !form->NotifyLines.Empty();
+  for (const TControl* child : form->Controls()) anyVisible = anyVisible || child->Visible();
+  if (!anyVisible) return;
   EnsureFonts(*form, scale);
 
   ImGui_ImplSDLRenderer_NewFrame();

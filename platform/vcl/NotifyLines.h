@@ -20,6 +20,7 @@ class TNotifyLines {
   std::uint64_t NextExpiry() const;
   // Oldest first.
   std::vector<std::string> Lines() const;
+  bool Empty() const { return fLines.empty(); }
   void Clear();
 
   std::function<void()> OnChange;

@@ -197,6 +197,31 @@ TEST(Drawing, TextOutPaintsTwoColoursOnAnOpaqueCell) {
   EXPECT_TRUE(TextOutA(canvas.DC, 0, 0, "", 0));
 }
 
+// Texts drawn again come from a small store of recent ones: each must still come
+// out as its own shape, in the colour of the moment, fresh, kept or pushed out.
+TEST(Drawing, TextOutRedrawsRecentAndOlderTextsAlike) {
+  auto inkOf = [](const std::string& text, COLORREF colour) {
+    TCanvas canvas(220, 24, 32);
+    SetTextColor(canvas.DC, colour);
+    SetBkColor(canvas.DC, RGB(0, 0, 0));
+    EXPECT_TRUE(TextOutA(canvas.DC, 2, 2, text.data(), static_cast<int>(text.size())));
+    std::string mask;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 220; ++x) {
+        COLORREF c = GetPixel(canvas.DC, x, y);
+        EXPECT_TRUE(c == colour || c == RGB(0, 0, 0)) << text;
+        mask += c == colour ? '#' : '.';
+      }
+    }
+    return mask;
+  };
+  const std::string first = inkOf("Score: 10   Length: 5", RGB(200, 40, 50));
+  EXPECT_EQ(inkOf("Score: 10   Length: 5", RGB(10, 250, 10)), first);
+  EXPECT_NE(inkOf("Score: 11   Length: 5", RGB(200, 40, 50)), first);
+  for (int i = 0; i < 12; ++i) inkOf("Level: " + std::to_string(i), RGB(1, 2, 3));
+  EXPECT_EQ(inkOf("Score: 10   Length: 5", RGB(90, 90, 250)), first);
+}
+
 TEST(Handles, BadHandlesAreRefused) {
   EXPECT_EQ(SelectObject(nullptr, nullptr), nullptr);
   EXPECT_EQ(GetPixel(nullptr, 0, 0), CLR_INVALID);
