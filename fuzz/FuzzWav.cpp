@@ -43,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool installed = (winmm::SetWaveDevice(&device), true);
   (void)installed;
 
+  // The fake keeps every format it was asked about: forget the last input's.
+  device.Queries.clear();
+  device.Opened.clear();
+
   const std::string path = fuzz::WriteScratch("sound.wav", data, size);
 
   for (const TFormat& format : kDeviceFormats) {
