@@ -2,13 +2,15 @@
 // with the software renderer, cleared and presented once. With
 // VIPLA_TRACE_START holding the launcher's clock, it prints the same trace
 // lines as the game, so bench/GameMeasure.sh times both the same way.
+// With --stay it keeps the window until it is closed (for its resident memory).
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kernel/StartTrace.h"
 
-int main() {
+int main(int argc, char** argv) {
   kernel::TraceStart("main");
   // As the game does: no dbus-launch when there is no session bus.
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
@@ -23,6 +25,11 @@ int main() {
   SDL_RenderClear(renderer);
   SDL_RenderPresent(renderer);
   kernel::TraceStart("first frame");
+  if (argc > 1 && std::strcmp(argv[1], "--stay") == 0) {
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) != 0 && event.type != SDL_QUIT) {
+    }
+  }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -65,14 +65,25 @@ first_frames bare_window
 echo "Vipla, $runs runs:"
 first_frames vipla
 
+resident() {
+  echo "$(awk '/VmRSS/ { print $2, $3 }' /proc/$1/status)" \
+    "(anonymous $(awk '/RssAnon/ { print $2, $3 }' /proc/$1/status)," \
+    "files $(awk '/RssFile/ { print $2, $3 }' /proc/$1/status)," \
+    "shared memory $(awk '/RssShmem/ { print $2, $3 }' /proc/$1/status);" \
+    "proportional $(awk '/^Pss:/ { print $2, $3 }' /proc/$1/smaps_rollup))"
+}
+
+VIPLA_TRACE_START=$(date +%s%6N) ./bare_window --stay > /dev/null 2> "$out/bare" &
+pid=$!
+wait_line ": first frame" "$out/bare"
+sleep 1
+echo "Resident, bare SDL window: $(resident "$pid")"
+stop
+
 start
 wait_line "Execing CONFIG.CFG" "$out/stdout"
 sleep 1
-echo "Resident after start: $(awk '/VmRSS/ { print $2, $3 }' /proc/$pid/status)" \
-  "(anonymous $(awk '/RssAnon/ { print $2, $3 }' /proc/$pid/status)," \
-  "files $(awk '/RssFile/ { print $2, $3 }' /proc/$pid/status)," \
-  "shared memory $(awk '/RssShmem/ { print $2, $3 }' /proc/$pid/status);" \
-  "proportional $(awk '/^Pss:/ { print $2, $3 }' /proc/$pid/smaps_rollup))"
+echo "Resident after start: $(resident "$pid")"
 sleep 1
 a=$(cpu_ns "$pid")
 sleep 10
