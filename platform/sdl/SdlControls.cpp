@@ -7,7 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 
 #include "platform/kernel/StartTrace.h"
 #include "platform/vcl/ComCtrls.h"
@@ -18,15 +18,11 @@
 namespace sdl {
 namespace {
 
-constexpr const char *kRegularFont =
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char *kBoldFont =
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kNotifyPixels = 16;
 
-ImU32 Col(COLORREF c) {
-  return IM_COL32(GetRValue(c), GetGValue(c), GetBValue(c), 255);
-}
+ImU32 Col(COLORREF c) { return IM_COL32(GetRValue(c), GetGValue(c), GetBValue(c), 255); }
 ImU32 Col(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
 
 const ImU32 kWhite = Col(255, 255, 255);
@@ -54,32 +50,26 @@ std::string Utf8(std::string_view latin1) {
   return out;
 }
 
-// ImGui's font size counts the whole line; a negative form-library height
-// counts the characters alone.
+// ImGui's font size counts the whole line; a negative form-library height counts the characters alone.
 int AtlasPixels(int height, float scale) {
-  float pixels = height < 0 ? static_cast<float>(-height) * 1.16f
-                            : static_cast<float>(height);
+  float pixels = height < 0 ? static_cast<float>(-height) * 1.16f : static_cast<float>(height);
   return std::max(6, static_cast<int>(std::lround(pixels * scale)));
 }
 
 // Maps a control's 800 x 600 coordinates onto the window.
 struct TPlace {
-  float X; // the control's top-left on screen
+  float X;  // the control's top-left on screen
   float Y;
   float Scale;
-  ImVec2 At(float x, float y) const {
-    return {std::floor(X + x * Scale), std::floor(Y + y * Scale)};
-  }
+  ImVec2 At(float x, float y) const { return {std::floor(X + x * Scale), std::floor(Y + y * Scale)}; }
 };
 
-void Frame(ImDrawList &list, ImVec2 a, ImVec2 b, ImU32 colour,
-           float thickness = 1.0f) {
+void Frame(ImDrawList& list, ImVec2 a, ImVec2 b, ImU32 colour, float thickness = 1.0f) {
   list.AddRect(a, b, colour, 0.0f, 0, thickness);
 }
 
-// One-pixel edges as filled rectangles: lines would be smoothed across two
-// pixels.
-void Bevel(ImDrawList &list, ImVec2 a, ImVec2 b, ImU32 light, ImU32 dark) {
+// One-pixel edges as filled rectangles: lines would be smoothed across two pixels.
+void Bevel(ImDrawList& list, ImVec2 a, ImVec2 b, ImU32 light, ImU32 dark) {
   list.AddRectFilled({a.x, a.y}, {b.x, a.y + 1}, light);
   list.AddRectFilled({a.x, a.y}, {a.x + 1, b.y}, light);
   list.AddRectFilled({a.x, b.y - 1}, {b.x, b.y}, dark);
@@ -88,67 +78,49 @@ void Bevel(ImDrawList &list, ImVec2 a, ImVec2 b, ImU32 light, ImU32 dark) {
 
 // A whole-pixel bar one gap below the baseline: a thin line would be smoothed
 // across two rows and run into the letters.
-void Underline(ImDrawList &list, float x0, float x1, float baseline,
-               float thickness, ImU32 colour) {
+void Underline(ImDrawList& list, float x0, float x1, float baseline, float thickness, ImU32 colour) {
   float top = std::floor(baseline) + thickness;
-  list.AddRectFilled({std::floor(x0), top}, {std::ceil(x1), top + thickness},
-                     colour);
+  list.AddRectFilled({std::floor(x0), top}, {std::ceil(x1), top + thickness}, colour);
 }
 
-void Text(ImDrawList &list, ImFont *font, ImVec2 at, ImU32 colour,
-          std::string_view text) {
+void Text(ImDrawList& list, ImFont* font, ImVec2 at, ImU32 colour, std::string_view text) {
   std::string utf8 = Utf8(text);
-  list.AddText(font, font->FontSize, at, colour, utf8.c_str(),
-               utf8.c_str() + utf8.size());
+  list.AddText(font, font->FontSize, at, colour, utf8.c_str(), utf8.c_str() + utf8.size());
 }
 
-float TextWidth(ImFont *font, std::string_view text) {
+float TextWidth(ImFont* font, std::string_view text) {
   std::string utf8 = Utf8(text);
-  return font
-      ->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, utf8.c_str(),
-                      utf8.c_str() + utf8.size())
-      .x;
+  return font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, utf8.c_str(), utf8.c_str() + utf8.size()).x;
 }
 
-void ScrollBar(ImDrawList &list, ImVec2 a, ImVec2 b, int first, int shown,
-               int total) {
+void ScrollBar(ImDrawList& list, ImVec2 a, ImVec2 b, int first, int shown, int total) {
   list.AddRectFilled(a, b, Col(240, 240, 240));
   float width = b.x - a.x;
   float track = b.y - a.y - 2 * width;
-  if (total <= shown || track <= 4)
-    return;
-  float thumb = std::max(8.0f, track * static_cast<float>(shown) /
-                                   static_cast<float>(total));
-  float top = a.y + width +
-              (track - thumb) * static_cast<float>(first) /
-                  static_cast<float>(std::max(1, total - shown));
-  list.AddRectFilled({a.x + 2, top}, {b.x - 2, top + thumb},
-                     Col(205, 205, 205));
+  if (total <= shown || track <= 4) return;
+  float thumb = std::max(8.0f, track * static_cast<float>(shown) / static_cast<float>(total));
+  float top = a.y + width + (track - thumb) * static_cast<float>(first) / static_cast<float>(std::max(1, total - shown));
+  list.AddRectFilled({a.x + 2, top}, {b.x - 2, top + thumb}, Col(205, 205, 205));
   // The arrows at both ends.
   float cx = (a.x + b.x) / 2;
   float s = width / 4;
-  list.AddTriangleFilled({cx, a.y + width / 2 - s / 2},
-                         {cx - s, a.y + width / 2 + s / 2},
-                         {cx + s, a.y + width / 2 + s / 2}, Col(96, 96, 96));
-  list.AddTriangleFilled({cx, b.y - width / 2 + s / 2},
-                         {cx - s, b.y - width / 2 - s / 2},
-                         {cx + s, b.y - width / 2 - s / 2}, Col(96, 96, 96));
+  list.AddTriangleFilled({cx, a.y + width / 2 - s / 2}, {cx - s, a.y + width / 2 + s / 2}, {cx + s, a.y + width / 2 + s / 2}, Col(96, 96, 96));
+  list.AddTriangleFilled({cx, b.y - width / 2 + s / 2}, {cx - s, b.y - width / 2 - s / 2}, {cx + s, b.y - width / 2 - s / 2}, Col(96, 96, 96));
 }
 
-} // namespace
+}  // namespace
 
-TSdlControls::TSdlControls(TSdlWindow &window) : fWindow(window) {
+TSdlControls::TSdlControls(TSdlWindow& window) : fWindow(window) {
   IMGUI_CHECKVERSION();
   fContext = ImGui::CreateContext();
   ImGui::SetCurrentContext(fContext);
-  ImGuiIO &io = ImGui::GetIO();
-  io.IniFilename = nullptr; // never write imgui.ini into the current folder
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // never write imgui.ini into the current folder
   io.LogFilename = nullptr;
-  io.ConfigFlags |=
-      ImGuiConfigFlags_NoMouseCursorChange; // the window's cursor is SDL's
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the window's cursor is SDL's
   ImGui_ImplSDL2_InitForSDLRenderer(window.Window());
   ImGui_ImplSDLRenderer_Init(window.Renderer());
-  fWindow.OnDrawOverlay = [this](SDL_Renderer *) { Draw(); };
+  fWindow.OnDrawOverlay = [this](SDL_Renderer*) { Draw(); };
   kernel::TraceStart("controls ready");
 }
 
@@ -160,49 +132,37 @@ TSdlControls::~TSdlControls() {
   ImGui::DestroyContext(fContext);
 }
 
-void TSdlControls::CollectFonts(const TControl &control, float scale) {
-  for (const TControl *child : control.Controls()) {
-    if (!child->Visible())
-      continue;
+void TSdlControls::CollectFonts(const TControl& control, float scale) {
+  for (const TControl* child : control.Controls()) {
+    if (!child->Visible()) continue;
     fWanted[{AtlasPixels(child->Font.Height, scale), child->Font.Bold}] = true;
     CollectFonts(*child, scale);
   }
 }
 
-void TSdlControls::EnsureFonts(TForm &form, float scale) {
+void TSdlControls::EnsureFonts(TForm& form, float scale) {
   fWanted.clear();
   fWanted[{AtlasPixels(form.Font.Height, scale), false}] = true;
   fWanted[{AtlasPixels(kNotifyPixels, scale), true}] = true;
   CollectFonts(form, scale);
-  bool complete =
-      std::all_of(fWanted.begin(), fWanted.end(),
-                  [this](const auto &w) { return fFonts.count(w.first) != 0; });
-  if (complete)
-    return;
+  bool complete = std::all_of(fWanted.begin(), fWanted.end(), [this](const auto& w) { return fFonts.count(w.first) != 0; });
+  if (complete) return;
 
   // A size is missing (new controls, another scale): build the atlas again with
   // the sizes in use now, so that resizing does not pile fonts up.
-  ImGuiIO &io = ImGui::GetIO();
+  ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   fFonts.clear();
-  fFontFiles.clear();
-  for (const auto &[key, unused] : fWanted) {
-    const char *file = key.second ? kBoldFont : kRegularFont;
+  for (const auto& [key, unused] : fWanted) {
+    const char* file = key.second ? kBoldFont : kRegularFont;
     ImFontConfig config;
-    config.PixelSnapH =
-        true; // whole pixels: oversampling would only fatten the atlas
+    config.PixelSnapH = true;  // whole pixels: oversampling would only fatten the atlas
     config.OversampleH = 1;
     config.OversampleV = 1;
-    config.FontDataOwnedByAtlas =
-        false; // one read of each file serves all its sizes
-    ImFont *font = nullptr;
-    std::string &data = FontFile(file);
-    if (!data.empty()) {
-      font = io.Fonts->AddFontFromMemoryTTF(
-          data.data(), static_cast<int>(data.size()),
-          static_cast<float>(key.first), &config,
-          io.Fonts->GetGlyphRangesDefault());
+    ImFont* font = nullptr;
+    if (std::filesystem::exists(file)) {
+      font = io.Fonts->AddFontFromFileTTF(file, static_cast<float>(key.first), &config, io.Fonts->GetGlyphRangesDefault());
     }
     if (font == nullptr) {
       config.SizePixels = static_cast<float>(key.first);
@@ -210,133 +170,90 @@ void TSdlControls::EnsureFonts(TForm &form, float scale) {
     }
     fFonts[key] = font;
   }
-  ImGui_ImplSDLRenderer_DestroyFontsTexture(); // made again by the next
-                                               // NewFrame
+  ImGui_ImplSDLRenderer_DestroyFontsTexture();  // made again by the next NewFrame
 }
 
 void TSdlControls::ReleaseFontSources() {
   // Once the atlas is a texture, its pixels and the font files read for it are
   // dead weight; EnsureFonts reads the files again if a size is ever missing.
-  ImFontAtlas &atlas = *ImGui::GetIO().Fonts;
-  if (atlas.TexPixelsAlpha8 == nullptr && atlas.TexPixelsRGBA32 == nullptr)
-    return;
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  if (atlas.TexPixelsAlpha8 == nullptr && atlas.TexPixelsRGBA32 == nullptr) return;
   atlas.ClearTexData();
   atlas.ClearInputData();
-  fFontFiles.clear();
 }
 
-std::string &TSdlControls::FontFile(const std::string &path) {
-  auto it = fFontFiles.find(path);
-  if (it != fFontFiles.end())
-    return it->second;
-  std::string data;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size > 0) {
-    data.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(data.data(), size))
-      data.clear(); // a font cut short is no font: the built-in one stands in
-  }
-  return fFontFiles[path] = std::move(data);
-}
-
-ImFont *TSdlControls::FontFor(int height, bool bold, float scale) const {
+ImFont* TSdlControls::FontFor(int height, bool bold, float scale) const {
   auto it = fFonts.find({AtlasPixels(height, scale), bold});
   return it != fFonts.end() ? it->second : ImGui::GetFont();
 }
 
 void TSdlControls::Draw() {
-  TForm *form =
-      fForm != nullptr
-          ? fForm
-          : (Application != nullptr ? Application->MainForm() : nullptr);
-  if (form == nullptr)
-    return;
+  TForm* form = fForm != nullptr ? fForm : (Application != nullptr ? Application->MainForm() : nullptr);
+  if (form == nullptr) return;
   ImGui::SetCurrentContext(fContext);
   RECT picture = fWindow.PictureRect();
   float scale = static_cast<float>(picture.right - picture.left) / 800.0f;
-  if (scale <= 0)
-    return;
-  // Nothing over the picture (a game running, the menu away): no frame of
-  // controls at all.
+  if (scale <= 0) return;
+  // Nothing over the picture (a game running, the menu away): no frame of controls at all.
   bool anyVisible = form->ShowNotifyLines && !form->NotifyLines.Empty();
-  for (const TControl *child : form->Controls())
-    anyVisible = anyVisible || child->Visible();
-  if (!anyVisible)
-    return;
+  for (const TControl* child : form->Controls()) anyVisible = anyVisible || child->Visible();
+  if (!anyVisible) return;
   EnsureFonts(*form, scale);
 
   ImGui_ImplSDLRenderer_NewFrame();
   ReleaseFontSources();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  ImDrawList &list = *ImGui::GetBackgroundDrawList();
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
   auto originX = static_cast<float>(picture.left);
   auto originY = static_cast<float>(picture.top);
-  for (const TControl *child : form->Controls())
-    DrawControl(list, *child, originX, originY, scale);
-  if (form->ShowNotifyLines)
-    DrawNotifyLines(list, *form, originX, originY, scale);
+  for (const TControl* child : form->Controls()) DrawControl(list, *child, originX, originY, scale);
+  if (form->ShowNotifyLines) DrawNotifyLines(list, *form, originX, originY, scale);
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
 
-void TSdlControls::DrawNotifyLines(ImDrawList &list, TForm &form, float originX,
-                                   float originY, float scale) {
-  ImFont *font = FontFor(kNotifyPixels, true, scale);
+void TSdlControls::DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale) {
+  ImFont* font = FontFor(kNotifyPixels, true, scale);
   float y = originY + 4 * scale;
-  for (const std::string &line : form.NotifyLines.Lines()) {
+  for (const std::string& line : form.NotifyLines.Lines()) {
     Text(list, font, {originX + 9 * scale, y + 1 * scale}, Col(0, 0, 0), line);
     Text(list, font, {originX + 8 * scale, y}, Col(255, 255, 255), line);
     y += font->FontSize + 2 * scale;
   }
 }
 
-void TSdlControls::DrawControl(ImDrawList &list, const TControl &control,
-                               float originX, float originY, float scale) {
-  if (!control.Visible())
-    return;
-  TPlace p{originX + static_cast<float>(control.Left) * scale,
-           originY + static_cast<float>(control.Top) * scale, scale};
+void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale) {
+  if (!control.Visible()) return;
+  TPlace p{originX + static_cast<float>(control.Left) * scale, originY + static_cast<float>(control.Top) * scale, scale};
   ImVec2 a = p.At(0, 0);
-  ImVec2 b = p.At(static_cast<float>(control.Width),
-                  static_cast<float>(control.Height));
-  ImFont *font = FontFor(control.Font.Height, control.Font.Bold, scale);
-  ImU32 textColour =
-      control.Enabled() ? Col(ColorToRGB(control.Font.Color)) : kGrayText;
+  ImVec2 b = p.At(static_cast<float>(control.Width), static_cast<float>(control.Height));
+  ImFont* font = FontFor(control.Font.Height, control.Font.Bold, scale);
+  ImU32 textColour = control.Enabled() ? Col(ColorToRGB(control.Font.Color)) : kGrayText;
   bool focused = control.Focused();
   list.PushClipRect(a, b, true);
 
-  if (const auto *edit = dynamic_cast<const TEdit *>(&control)) {
+  if (const auto* edit = dynamic_cast<const TEdit*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(edit->Color)));
     Frame(list, a, b, focused ? kFocus : kBorder);
     float ty = std::floor((a.y + b.y - font->FontSize) / 2);
     float tx = a.x + 4 * scale;
     Text(list, font, {tx, ty}, textColour, edit->Text);
     if (focused) {
-      float cx = tx + TextWidth(font, std::string_view(edit->Text)
-                                          .substr(0, static_cast<std::size_t>(
-                                                         edit->SelStart())));
+      float cx = tx + TextWidth(font, std::string_view(edit->Text).substr(0, static_cast<std::size_t>(edit->SelStart())));
       cx = std::floor(cx);
-      list.AddRectFilled(
-          {cx, ty},
-          {cx + std::max(1.0f, std::floor(scale)), ty + font->FontSize}, kText);
+      list.AddRectFilled({cx, ty}, {cx + std::max(1.0f, std::floor(scale)), ty + font->FontSize}, kText);
     }
-  } else if (const auto *memo = dynamic_cast<const TMemo *>(&control)) {
+  } else if (const auto* memo = dynamic_cast<const TMemo*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(memo->Color)));
     if (memo->Ctl3D) {
       Bevel(list, a, b, kShadow, kWhite);
     } else {
       Frame(list, a, b, focused ? kFocus : Col(100, 100, 100));
     }
-    float bar = memo->ScrollBars == TScrollStyle::ssVertical ||
-                        memo->ScrollBars == TScrollStyle::ssBoth
-                    ? 17 * scale
-                    : 0;
-    int lineHeight =
-        std::max(1, static_cast<int>(std::lround(font->FontSize / scale)));
-    const_cast<TMemo *>(memo)->LineHeight = lineHeight;
+    float bar = memo->ScrollBars == TScrollStyle::ssVertical || memo->ScrollBars == TScrollStyle::ssBoth ? 17 * scale : 0;
+    int lineHeight = std::max(1, static_cast<int>(std::lround(font->FontSize / scale)));
+    const_cast<TMemo*>(memo)->LineHeight = lineHeight;
     int shown = memo->VisibleLines(lineHeight);
     float y = a.y + 2 * scale;
     list.PushClipRect({a.x + 1, a.y + 1}, {b.x - 1 - bar, b.y - 1}, true);
@@ -345,41 +262,34 @@ void TSdlControls::DrawControl(ImDrawList &list, const TControl &control,
       y += font->FontSize;
     }
     list.PopClipRect();
-    if (bar > 0)
-      ScrollBar(list, {b.x - 1 - bar, a.y + 1}, {b.x - 1, b.y - 1},
-                memo->TopLine(), shown, memo->Lines.Count());
-  } else if (const auto *button = dynamic_cast<const TButton *>(&control)) {
+    if (bar > 0) ScrollBar(list, {b.x - 1 - bar, a.y + 1}, {b.x - 1, b.y - 1}, memo->TopLine(), shown, memo->Lines.Count());
+  } else if (const auto* button = dynamic_cast<const TButton*>(&control)) {
     list.AddRectFilled(a, b, kButtonFace);
-    Frame(list, a, b, focused ? kFocus : kButtonBorder,
-          focused ? std::max(1.0f, std::floor(2 * scale)) : 1.0f);
+    Frame(list, a, b, focused ? kFocus : kButtonBorder, focused ? std::max(1.0f, std::floor(2 * scale)) : 1.0f);
     std::string shown = StripAccelerator(button->Caption);
     float w = TextWidth(font, shown);
-    ImVec2 at{std::floor((a.x + b.x - w) / 2),
-              std::floor((a.y + b.y - font->FontSize) / 2)};
+    ImVec2 at{std::floor((a.x + b.x - w) / 2), std::floor((a.y + b.y - font->FontSize) / 2)};
     Text(list, font, at, textColour, shown);
     // Underline the accelerator letter.
     std::size_t amp = button->Caption.find('&');
-    while (amp != std::string::npos && amp + 1 < button->Caption.size() &&
-           button->Caption[amp + 1] == '&') {
+    while (amp != std::string::npos && amp + 1 < button->Caption.size() && button->Caption[amp + 1] == '&') {
       amp = button->Caption.find('&', amp + 2);
     }
     if (AcceleratorOf(button->Caption) != 0 && amp != std::string::npos) {
       std::string before = StripAccelerator(button->Caption.substr(0, amp));
       float x0 = at.x + TextWidth(font, before);
       float x1 = x0 + TextWidth(font, std::string(1, button->Caption[amp + 1]));
-      Underline(list, x0, x1, at.y + font->Ascent,
-                std::max(1.0f, std::floor(scale)), textColour);
+      Underline(list, x0, x1, at.y + font->Ascent, std::max(1.0f, std::floor(scale)), textColour);
     }
-  } else if (const auto *label = dynamic_cast<const TLabel *>(&control)) {
-    if (!label->Transparent)
-      list.AddRectFilled(a, b, Col(ColorToRGB(label->Color)));
+  } else if (const auto* label = dynamic_cast<const TLabel*>(&control)) {
+    if (!label->Transparent) list.AddRectFilled(a, b, Col(ColorToRGB(label->Color)));
     std::string shown = StripAccelerator(label->Caption);
     Text(list, font, a, textColour, shown);
     if (label->Font.Underline) {
-      Underline(list, a.x, a.x + TextWidth(font, shown), a.y + font->Ascent,
-                std::max(1.0f, std::floor(font->FontSize / 16)), textColour);
+      Underline(list, a.x, a.x + TextWidth(font, shown), a.y + font->Ascent, std::max(1.0f, std::floor(font->FontSize / 16)),
+                textColour);
     }
-  } else if (const auto *group = dynamic_cast<const TGroupBox *>(&control)) {
+  } else if (const auto* group = dynamic_cast<const TGroupBox*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(group->Color)));
     float half = std::floor(a.y + font->FontSize / 2);
     ImVec2 fa{a.x, half};
@@ -387,71 +297,50 @@ void TSdlControls::DrawControl(ImDrawList &list, const TControl &control,
     std::string shown = StripAccelerator(group->Caption);
     if (!shown.empty()) {
       float tx = a.x + 8 * scale;
-      list.AddRectFilled(
-          {tx - 2 * scale, a.y},
-          {tx + TextWidth(font, shown) + 2 * scale, a.y + font->FontSize},
-          Col(ColorToRGB(group->Color)));
+      list.AddRectFilled({tx - 2 * scale, a.y}, {tx + TextWidth(font, shown) + 2 * scale, a.y + font->FontSize},
+                         Col(ColorToRGB(group->Color)));
       Text(list, font, {tx, a.y}, textColour, shown);
     }
-  } else if (const auto *track = dynamic_cast<const TTrackBar *>(&control)) {
+  } else if (const auto* track = dynamic_cast<const TTrackBar*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(track->Color)));
     float left = static_cast<float>(track->ChannelLeft());
     float right = static_cast<float>(track->ChannelRight());
     float mid = 16;
-    list.AddRectFilled(p.At(left, mid - 2), p.At(right, mid + 2),
-                       Col(231, 234, 234));
+    list.AddRectFilled(p.At(left, mid - 2), p.At(right, mid + 2), Col(231, 234, 234));
     Frame(list, p.At(left, mid - 2), p.At(right, mid + 2), Col(214, 214, 214));
     int steps = track->Max() - track->Min();
     auto xOf = [&](int position) {
-      return steps == 0
-                 ? left
-                 : left + (right - left) *
-                              static_cast<float>(position - track->Min()) /
-                              static_cast<float>(steps);
+      return steps == 0 ? left : left + (right - left) * static_cast<float>(position - track->Min()) / static_cast<float>(steps);
     };
     int frequency = std::max(1, track->Frequency);
-    for (int pos = track->Min(); pos <= track->Max() && steps > 0;
-         pos += frequency) {
-      list.AddLine(p.At(xOf(pos), mid + 14), p.At(xOf(pos), mid + 18),
-                   Col(96, 96, 96), std::max(1.0f, scale));
-      if (pos > track->Max() - frequency)
-        break;
+    for (int pos = track->Min(); pos <= track->Max() && steps > 0; pos += frequency) {
+      list.AddLine(p.At(xOf(pos), mid + 14), p.At(xOf(pos), mid + 18), Col(96, 96, 96), std::max(1.0f, scale));
+      if (pos > track->Max() - frequency) break;
     }
-    list.AddLine(p.At(right, mid + 14), p.At(right, mid + 18), Col(96, 96, 96),
-                 std::max(1.0f, scale));
+    list.AddLine(p.At(right, mid + 14), p.At(right, mid + 18), Col(96, 96, 96), std::max(1.0f, scale));
     float tx = xOf(track->Position());
-    list.AddRectFilled(p.At(tx - 5, mid - 10), p.At(tx + 6, mid + 10),
-                       focused ? kFocus : Col(0, 122, 217));
-    if (focused)
-      Frame(list, a, b, kFocus);
-  } else if (const auto *files = dynamic_cast<const TFileListBox *>(&control)) {
+    list.AddRectFilled(p.At(tx - 5, mid - 10), p.At(tx + 6, mid + 10), focused ? kFocus : Col(0, 122, 217));
+    if (focused) Frame(list, a, b, kFocus);
+  } else if (const auto* files = dynamic_cast<const TFileListBox*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(files->Color)));
     Frame(list, a, b, focused ? kFocus : Col(130, 135, 144));
-    const auto &items = files->Items();
-    int rows =
-        std::max(1, (files->Height - 4) / std::max(1, files->ItemHeight));
+    const auto& items = files->Items();
+    int rows = std::max(1, (files->Height - 4) / std::max(1, files->ItemHeight));
     bool bar = static_cast<int>(items.size()) > rows;
     float barWidth = bar ? 17 * scale : 0;
     list.PushClipRect({a.x + 1, a.y + 1}, {b.x - 1 - barWidth, b.y - 1}, true);
     for (int row = 0; row < rows + 1; ++row) {
       int index = files->TopIndex() + row;
-      if (index >= static_cast<int>(items.size()))
-        break;
+      if (index >= static_cast<int>(items.size())) break;
       ImVec2 ra = p.At(2, static_cast<float>(2 + row * files->ItemHeight));
-      ImVec2 rb{b.x - 2 - barWidth,
-                ra.y + static_cast<float>(files->ItemHeight) * scale};
+      ImVec2 rb{b.x - 2 - barWidth, ra.y + static_cast<float>(files->ItemHeight) * scale};
       bool selected = index == files->ItemIndex();
-      if (selected)
-        list.AddRectFilled(ra, rb, focused ? kFocus : Col(205, 232, 255));
+      if (selected) list.AddRectFilled(ra, rb, focused ? kFocus : Col(205, 232, 255));
       float ty = std::floor((ra.y + rb.y - font->FontSize) / 2);
-      Text(list, font, {ra.x + 2 * scale, ty},
-           selected && focused ? kWhite : textColour,
-           items[static_cast<std::size_t>(index)]);
+      Text(list, font, {ra.x + 2 * scale, ty}, selected && focused ? kWhite : textColour, items[static_cast<std::size_t>(index)]);
     }
     list.PopClipRect();
-    if (bar)
-      ScrollBar(list, {b.x - 1 - barWidth, a.y + 1}, {b.x - 1, b.y - 1},
-                files->TopIndex(), rows, static_cast<int>(items.size()));
+    if (bar) ScrollBar(list, {b.x - 1 - barWidth, a.y + 1}, {b.x - 1, b.y - 1}, files->TopIndex(), rows, static_cast<int>(items.size()));
   } else {
     // Panels and other plain containers.
     list.AddRectFilled(a, b, Col(ColorToRGB(control.Color)));
@@ -459,16 +348,12 @@ void TSdlControls::DrawControl(ImDrawList &list, const TControl &control,
     if (!control.Caption.empty()) {
       std::string shown = StripAccelerator(control.Caption);
       float w = TextWidth(font, shown);
-      Text(list, font,
-           {std::floor((a.x + b.x - w) / 2),
-            std::floor((a.y + b.y - font->FontSize) / 2)},
-           textColour, shown);
+      Text(list, font, {std::floor((a.x + b.x - w) / 2), std::floor((a.y + b.y - font->FontSize) / 2)}, textColour, shown);
     }
   }
 
-  for (const TControl *child : control.Controls())
-    DrawControl(list, *child, p.X, p.Y, scale);
+  for (const TControl* child : control.Controls()) DrawControl(list, *child, p.X, p.Y, scale);
   list.PopClipRect();
 }
 
-} // namespace sdl
+}  // namespace sdl

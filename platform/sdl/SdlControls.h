@@ -19,36 +19,31 @@ struct ImGuiContext;
 namespace sdl {
 
 class TSdlControls {
-public:
+ public:
   // Hooks itself into the window's overlay; the window must outlive it.
-  explicit TSdlControls(TSdlWindow &window);
+  explicit TSdlControls(TSdlWindow& window);
   ~TSdlControls();
-  TSdlControls(const TSdlControls &) = delete;
-  TSdlControls &operator=(const TSdlControls &) = delete;
+  TSdlControls(const TSdlControls&) = delete;
+  TSdlControls& operator=(const TSdlControls&) = delete;
 
   // The form drawn; null draws the application's main form.
-  void SetForm(TForm *form) { fForm = form; }
+  void SetForm(TForm* form) { fForm = form; }
 
-private:
+ private:
   void Draw();
-  void EnsureFonts(TForm &form, float scale);
+  void EnsureFonts(TForm& form, float scale);
   void ReleaseFontSources();
-  std::string &FontFile(const std::string &path);
-  void CollectFonts(const TControl &control, float scale);
-  ImFont *FontFor(int pixelHeight, bool bold, float scale) const;
-  void DrawControl(ImDrawList &list, const TControl &control, float originX,
-                   float originY, float scale);
-  void DrawNotifyLines(ImDrawList &list, TForm &form, float originX,
-                       float originY, float scale);
+  void CollectFonts(const TControl& control, float scale);
+  ImFont* FontFor(int pixelHeight, bool bold, float scale) const;
+  void DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale);
+  void DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale);
 
-  TSdlWindow &fWindow;
-  ImGuiContext *fContext = nullptr;
-  TForm *fForm = nullptr;
+  TSdlWindow& fWindow;
+  ImGuiContext* fContext = nullptr;
+  TForm* fForm = nullptr;
   // (pixel size, bold) -> font in the atlas
-  std::map<std::pair<int, bool>, ImFont *> fFonts;
+  std::map<std::pair<int, bool>, ImFont*> fFonts;
   std::map<std::pair<int, bool>, bool> fWanted;
-  std::map<std::string, std::string>
-      fFontFiles; // read once per atlas build, dropped with its inputs
 };
 
-} // namespace sdl
+}  // namespace sdl
