@@ -456,6 +456,11 @@ void Soak(bool drawn, long ticks) {
   EXPECT_GT(t.Meals, t.Games);
   EXPECT_GT(t.LongestSerpent, 12);
   for (long n : {t.Pauses, t.Menus, t.Levels, t.Sounds, t.Scripts, t.Mazes, t.Refused}) EXPECT_GT(n, 0);
+  // No growth once warm: what is still allowed is the small stores that fill up
+  // in the first games (recent texts, the font's glyphs), not a few bytes a tick.
+  constexpr std::size_t kWarmingSlack = 256 * 1024;
+  EXPECT_LE(soak.HeapAtEnd(), soak.HeapAfterWarmUp() + kWarmingSlack)
+      << "the heap grew from " << soak.HeapAfterWarmUp() << " to " << soak.HeapAtEnd() << " bytes";
 }
 
 // A million ticks of the rules, with the display not started.
