@@ -23,6 +23,15 @@ testbmp::TPicture Picture(int width, int height, COLORREF a, COLORREF b) {
   return p;
 }
 
+// The engine's display in the game's mode, owned by `form`.
+TE_DDraw* StartDisplay(TForm& form) {
+  auto* dd7 = form.Own<TE_DDraw>();
+  dd7->BitsPerPixel = 32;
+  dd7->Resolution = tr800x600;
+  dd7->Init();
+  return dd7;
+}
+
 void BM_GameFrame(benchmark::State& state) {
   fake::TFakeDisplayGuard display;
   TForm form(nullptr);
@@ -67,10 +76,7 @@ BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 void BM_KeyedSceneCopy(benchmark::State& state) {
   fake::TFakeDisplayGuard display;
   TForm form(nullptr);
-  auto* dd7 = form.Own<TE_DDraw>();
-  dd7->BitsPerPixel = 32;
-  dd7->Resolution = tr800x600;
-  dd7->Init();
+  TE_DDraw* dd7 = StartDisplay(form);
   TComPtr<IDirectDrawSurface7> scene = DDCreateSurface(800, 600);
   DDCOLORKEY key{0x00FF00, 0x00FF00};
   (void)scene->SetColorKey(DDCKEY_SRCBLT, &key);
@@ -82,14 +88,11 @@ void BM_KeyedSceneCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedSceneCopy)->Unit(benchmark::kMicrosecond);
 
-// 240 tiles through the engine (BltFx with the source key), alone.
+// 240 tiles through the engine (BltFx, no key, as the board draws them), alone.
 void BM_Tiles(benchmark::State& state) {
   fake::TFakeDisplayGuard display;
   TForm form(nullptr);
-  auto* dd7 = form.Own<TE_DDraw>();
-  dd7->BitsPerPixel = 32;
-  dd7->Resolution = tr800x600;
-  dd7->Init();
+  StartDisplay(form);
   TComPtr<IDirectDrawSurface7> scene = DDCreateSurface(800, 600);
   const std::string path = testbmp::WriteBmp("bench-tile.bmp", Picture(35, 35, RGB(10, 100, 50), 0x800080), 24);
   TComPtr<IDirectDrawSurface7> tile = DDLoadBitmap(nullptr, path, true, 0x800080);

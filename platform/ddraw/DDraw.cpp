@@ -17,20 +17,17 @@
 
 namespace ddraw {
 namespace {
-IDisplay *gDisplay = nullptr;
+IDisplay* gDisplay = nullptr;
 int gLiveObjects = 0;
 
 constexpr int kMaxSide = 16384;
-constexpr long long kMaxPixels = 1LL << 25; // 128 MB at 32 bits
+constexpr long long kMaxPixels = 1LL << 25;  // 128 MB at 32 bits
 
-HRESULT Fault(std::string_view call) {
-  return gDisplay != nullptr ? gDisplay->Fault(call) : DD_OK;
-}
+HRESULT Fault(std::string_view call) { return gDisplay != nullptr ? gDisplay->Fault(call) : DD_OK; }
 unsigned LossCount() { return gDisplay != nullptr ? gDisplay->LossCount() : 0; }
 
-bool ValidRect(const RECT &r, int width, int height) {
-  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
-         r.right <= width && r.bottom <= height;
+bool ValidRect(const RECT& r, int width, int height) {
+  return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= width && r.bottom <= height;
 }
 
 DDPIXELFORMAT FormatOf(int bitCount) {
@@ -52,22 +49,19 @@ DDPIXELFORMAT FormatOf(int bitCount) {
   return f;
 }
 
-} // namespace
+}  // namespace
 
-IDisplay *GetDisplay() { return gDisplay; }
-IDisplay *SetDisplay(IDisplay *display) {
-  return std::exchange(gDisplay, display);
-}
+IDisplay* GetDisplay() { return gDisplay; }
+IDisplay* SetDisplay(IDisplay* display) { return std::exchange(gDisplay, display); }
 int LiveObjectCount() { return gLiveObjects; }
 
-} // namespace ddraw
+}  // namespace ddraw
 
 ULONG IUnknown::AddRef() { return ++fRefs; }
 
 ULONG IUnknown::Release() {
   ULONG left = --fRefs;
-  if (left == 0)
-    delete this; // the one owner of a reference-counted object is its count
+  if (left == 0) delete this;  // the one owner of a reference-counted object is its count
   return left;
 }
 
@@ -75,20 +69,16 @@ namespace ddraw {
 namespace {
 
 class TPalette : public IDirectDrawPalette {
-public:
+ public:
   TPalette() { ++gLiveObjects; }
   ~TPalette() override { --gLiveObjects; }
-  HRESULT GetEntries(DWORD, DWORD base, DWORD count,
-                     PALETTEENTRY *entries) override {
-    if (entries == nullptr || base + count > 256)
-      return DDERR_INVALIDPARAMS;
+  HRESULT GetEntries(DWORD, DWORD base, DWORD count, PALETTEENTRY* entries) override {
+    if (entries == nullptr || base + count > 256) return DDERR_INVALIDPARAMS;
     std::copy_n(Entries.begin() + base, count, entries);
     return DD_OK;
   }
-  HRESULT SetEntries(DWORD, DWORD base, DWORD count,
-                     const PALETTEENTRY *entries) override {
-    if (entries == nullptr || base + count > 256)
-      return DDERR_INVALIDPARAMS;
+  HRESULT SetEntries(DWORD, DWORD base, DWORD count, const PALETTEENTRY* entries) override {
+    if (entries == nullptr || base + count > 256) return DDERR_INVALIDPARAMS;
     std::copy_n(entries, count, Entries.begin() + base);
     return DD_OK;
   }
@@ -96,24 +86,22 @@ public:
 };
 
 class TClipper : public IDirectDrawClipper {
-public:
+ public:
   TClipper() { ++gLiveObjects; }
   ~TClipper() override { --gLiveObjects; }
   HRESULT SetHWnd(DWORD, HWND window) override {
     Window = window;
     return DD_OK;
   }
-  HRESULT GetHWnd(HWND *window) override {
-    if (window == nullptr)
-      return DDERR_INVALIDPARAMS;
+  HRESULT GetHWnd(HWND* window) override {
+    if (window == nullptr) return DDERR_INVALIDPARAMS;
     *window = Window;
     return DD_OK;
   }
   HWND Window = nullptr;
 };
 
-// --- pixel copies
-// ----------------------------------------------------------------
+// --- pixel copies ----------------------------------------------------------------
 
 struct TKey {
   bool Use = false;
@@ -122,47 +110,42 @@ struct TKey {
 };
 
 // A keyed copy of one 32-bit rectangle, same size: pixels equal to the key are
-// left alone. Rows run from the first pixel of each; pitches are in bytes.
+// left alone. Pitches are in bytes.
 struct TKeyedRect {
-  std::uint32_t *Dst;
+  std::uint32_t* Dst;
   int DstPitch;
-  const std::uint32_t *Src;
+  const std::uint32_t* Src;
   int SrcPitch;
   int Width;
   int Height;
   std::uint32_t Key;
 
-  std::uint32_t *DstRow(int y) const {
-    return reinterpret_cast<std::uint32_t *>(reinterpret_cast<BYTE *>(Dst) +
-                                             static_cast<std::ptrdiff_t>(y) *
-                                                 DstPitch);
+  std::uint32_t* DstRow(int y) const {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<BYTE*>(Dst) + static_cast<std::ptrdiff_t>(y) * DstPitch);
   }
-  const std::uint32_t *SrcRow(int y) const {
-    return reinterpret_cast<const std::uint32_t *>(
-        reinterpret_cast<const BYTE *>(Src) +
-        static_cast<std::ptrdiff_t>(y) * SrcPitch);
+  const std::uint32_t* SrcRow(int y) const {
+    return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const BYTE*>(Src) +
+                                                  static_cast<std::ptrdiff_t>(y) * SrcPitch);
   }
 };
 
-void KeyedRectPlain(const TKeyedRect &r) {
+void KeyedRectPlain(const TKeyedRect& r) {
   for (int y = 0; y < r.Height; ++y) {
-    std::uint32_t *dst = r.DstRow(y);
-    const std::uint32_t *src = r.SrcRow(y);
+    std::uint32_t* dst = r.DstRow(y);
+    const std::uint32_t* src = r.SrcRow(y);
     int i = 0;
 #if defined(__SSE2__)
     const __m128i k = _mm_set1_epi32(static_cast<int>(r.Key));
     for (; i + 4 <= r.Width; i += 4) {
-      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
       __m128i keep = _mm_cmpeq_epi32(s, k);
-      __m128i out =
-          _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, s));
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), out);
+      __m128i out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, s));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
     }
 #endif
     for (; i < r.Width; ++i) {
-      if (src[i] != r.Key)
-        dst[i] = src[i];
+      if (src[i] != r.Key) dst[i] = src[i];
     }
   }
 }
@@ -170,29 +153,25 @@ void KeyedRectPlain(const TKeyedRect &r) {
 #if defined(__x86_64__) && !defined(__AVX2__)
 // Eight pixels a step: about twice the speed of the four-pixel loop on the
 // whole-scene copy. Chosen at run time where the processor has AVX2.
-__attribute__((target("avx2"))) void KeyedRectAvx2(const TKeyedRect &r) {
+__attribute__((target("avx2"))) void KeyedRectAvx2(const TKeyedRect& r) {
   const __m256i k = _mm256_set1_epi32(static_cast<int>(r.Key));
   for (int y = 0; y < r.Height; ++y) {
-    std::uint32_t *dst = r.DstRow(y);
-    const std::uint32_t *src = r.SrcRow(y);
+    std::uint32_t* dst = r.DstRow(y);
+    const std::uint32_t* src = r.SrcRow(y);
     int i = 0;
     for (; i + 8 <= r.Width; i += 8) {
-      __m256i s =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(src + i));
-      __m256i d =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(dst + i));
+      __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+      __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
       __m256i keep = _mm256_cmpeq_epi32(s, k);
-      _mm256_storeu_si256(reinterpret_cast<__m256i *>(dst + i),
-                          _mm256_blendv_epi8(s, d, keep));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_blendv_epi8(s, d, keep));
     }
     for (; i < r.Width; ++i) {
-      if (src[i] != r.Key)
-        dst[i] = src[i];
+      if (src[i] != r.Key) dst[i] = src[i];
     }
   }
 }
 
-using TKeyedCopy = void (*)(const TKeyedRect &);
+using TKeyedCopy = void (*)(const TKeyedRect&);
 TKeyedCopy ChooseKeyedCopy() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? KeyedRectAvx2 : KeyedRectPlain;
@@ -203,9 +182,8 @@ constexpr auto KeyedRect32 = KeyedRectPlain;
 #endif
 
 template <class P>
-void CopyPixels(BYTE *dstBits, int dstPitch, const RECT &d, const BYTE *srcBits,
-                int srcPitch, const RECT &s, const TKey &key, bool mirrorX,
-                bool mirrorY) {
+void CopyPixels(BYTE* dstBits, int dstPitch, const RECT& d, const BYTE* srcBits, int srcPitch, const RECT& s,
+                const TKey& key, bool mirrorX, bool mirrorY) {
   const int dw = d.right - d.left;
   const int dh = d.bottom - d.top;
   const int sw = s.right - s.left;
@@ -213,49 +191,33 @@ void CopyPixels(BYTE *dstBits, int dstPitch, const RECT &d, const BYTE *srcBits,
   const bool straight = dw == sw && dh == sh && !mirrorX && !mirrorY;
   if constexpr (sizeof(P) == 4) {
     if (straight && key.Use && key.Low == key.High) {
-      KeyedRect32(TKeyedRect{
-          reinterpret_cast<std::uint32_t *>(
-              dstBits + static_cast<std::ptrdiff_t>(d.top) * dstPitch) +
-              d.left,
-          dstPitch,
-          reinterpret_cast<const std::uint32_t *>(
-              srcBits + static_cast<std::ptrdiff_t>(s.top) * srcPitch) +
-              s.left,
-          srcPitch, dw, dh, key.Low});
+      auto* first = reinterpret_cast<std::uint32_t*>(dstBits + static_cast<std::ptrdiff_t>(d.top) * dstPitch) + d.left;
+      const auto* from =
+          reinterpret_cast<const std::uint32_t*>(srcBits + static_cast<std::ptrdiff_t>(s.top) * srcPitch) + s.left;
+      KeyedRect32(TKeyedRect{first, dstPitch, from, srcPitch, dw, dh, key.Low});
       return;
     }
   }
   for (int row = 0; row < dh; ++row) {
-    int fy = straight ? row
-                      : static_cast<int>(static_cast<long long>(row) * sh / dh);
-    if (mirrorY)
-      fy = sh - 1 - fy;
-    auto *dst =
-        reinterpret_cast<P *>(
-            dstBits + static_cast<std::ptrdiff_t>(d.top + row) * dstPitch) +
-        d.left;
-    const auto *src =
-        reinterpret_cast<const P *>(
-            srcBits + static_cast<std::ptrdiff_t>(s.top + fy) * srcPitch) +
-        s.left;
+    int fy = straight ? row : static_cast<int>(static_cast<long long>(row) * sh / dh);
+    if (mirrorY) fy = sh - 1 - fy;
+    auto* dst = reinterpret_cast<P*>(dstBits + static_cast<std::ptrdiff_t>(d.top + row) * dstPitch) + d.left;
+    const auto* src = reinterpret_cast<const P*>(srcBits + static_cast<std::ptrdiff_t>(s.top + fy) * srcPitch) + s.left;
     if (straight) {
       if (!key.Use) {
         std::memmove(dst, src, static_cast<std::size_t>(dw) * sizeof(P));
       } else {
         for (int x = 0; x < dw; ++x) {
-          if (src[x] < key.Low || src[x] > key.High)
-            dst[x] = src[x];
+          if (src[x] < key.Low || src[x] > key.High) dst[x] = src[x];
         }
       }
       continue;
     }
     for (int x = 0; x < dw; ++x) {
       int fx = static_cast<int>(static_cast<long long>(x) * sw / dw);
-      if (mirrorX)
-        fx = sw - 1 - fx;
+      if (mirrorX) fx = sw - 1 - fx;
       P v = src[fx];
-      if (!key.Use || v < key.Low || v > key.High)
-        dst[x] = v;
+      if (!key.Use || v < key.Low || v > key.High) dst[x] = v;
     }
   }
 }
@@ -263,21 +225,19 @@ void CopyPixels(BYTE *dstBits, int dstPitch, const RECT &d, const BYTE *srcBits,
 class TDirectDraw;
 
 class TSurface : public IDirectDrawSurface7 {
-public:
+ public:
   TSurface(int width, int height, int bitCount, DWORD caps)
-      : fWidth(width), fHeight(height), fBitCount(bitCount), fCaps(caps),
-        fGeneration(LossCount()) {
+      : fWidth(width), fHeight(height), fBitCount(bitCount), fCaps(caps), fGeneration(LossCount()) {
     fPitch = ((width * (bitCount / 8)) + 3) & ~3;
     fStore = gdi::TPixelStore(static_cast<std::size_t>(fPitch / 4) * height);
     ++gLiveObjects;
   }
   ~TSurface() override {
-    if (fDC != nullptr)
-      DeleteDC(fDC);
+    if (fDC != nullptr) DeleteDC(fDC);
     --gLiveObjects;
   }
 
-  BYTE *Bits() { return reinterpret_cast<BYTE *>(fStore.data()); }
+  BYTE* Bits() { return reinterpret_cast<BYTE*>(fStore.data()); }
   bool Lost() const { return fGeneration != LossCount(); }
   bool IsPrimary() const { return (fCaps & DDSCAPS_PRIMARYSURFACE) != 0; }
   void AttachBack(TComPtr<TSurface> back) { fBack = std::move(back); }
@@ -289,60 +249,40 @@ public:
     p.Height = fHeight;
     p.Pitch = fPitch;
     p.BitCount = fBitCount;
-    p.Palette = fPalette
-                    ? static_cast<TPalette *>(fPalette.Get())->Entries.data()
-                    : nullptr;
+    p.Palette = fPalette ? static_cast<TPalette*>(fPalette.Get())->Entries.data() : nullptr;
     return p;
   }
 
-  HRESULT Blt(const RECT *destRect, IDirectDrawSurface7 *source,
-              const RECT *sourceRect, DWORD flags, const DDBLTFX *fx) override {
-    if (HRESULT f = Fault("Blt"))
-      return f;
-    if (Lost())
-      return DDERR_SURFACELOST;
-    if (fLocks > 0)
-      return DDERR_SURFACEBUSY;
+  HRESULT Blt(const RECT* destRect, IDirectDrawSurface7* source, const RECT* sourceRect, DWORD flags,
+              const DDBLTFX* fx) override {
+    if (HRESULT f = Fault("Blt")) return f;
+    if (Lost()) return DDERR_SURFACELOST;
+    if (fLocks > 0) return DDERR_SURFACEBUSY;
     RECT d = destRect != nullptr ? *destRect : RECT{0, 0, fWidth, fHeight};
     if ((flags & DDBLT_COLORFILL) != 0) {
-      if (fx == nullptr)
-        return DDERR_INVALIDPARAMS;
-      if (!ValidRect(d, fWidth, fHeight))
-        return DDERR_INVALIDRECT;
+      if (fx == nullptr) return DDERR_INVALIDPARAMS;
+      if (!ValidRect(d, fWidth, fHeight)) return DDERR_INVALIDRECT;
       Fill(d, fx->dwFillColor);
       return DD_OK;
     }
-    auto *src = static_cast<TSurface *>(source);
-    if (src == nullptr)
-      return DDERR_INVALIDPARAMS;
-    if (src->Lost())
-      return DDERR_SURFACELOST;
-    if (src->fLocks > 0)
-      return DDERR_SURFACEBUSY;
-    RECT s = sourceRect != nullptr ? *sourceRect
-                                   : RECT{0, 0, src->fWidth, src->fHeight};
-    if (!ValidRect(s, src->fWidth, src->fHeight))
-      return DDERR_INVALIDRECT;
-    if (IsPrimary() && !fBack)
-      return src->Present(
-          s); // the window: the clipper keeps the picture inside it
-    if (d.left >= d.right || d.top >= d.bottom)
-      return DDERR_INVALIDRECT;
+    auto* src = static_cast<TSurface*>(source);
+    if (src == nullptr) return DDERR_INVALIDPARAMS;
+    if (src->Lost()) return DDERR_SURFACELOST;
+    if (src->fLocks > 0) return DDERR_SURFACEBUSY;
+    RECT s = sourceRect != nullptr ? *sourceRect : RECT{0, 0, src->fWidth, src->fHeight};
+    if (!ValidRect(s, src->fWidth, src->fHeight)) return DDERR_INVALIDRECT;
+    if (IsPrimary() && !fBack) return src->Present(s);  // the window: the clipper keeps the picture inside it
+    if (d.left >= d.right || d.top >= d.bottom) return DDERR_INVALIDRECT;
     if (!ValidRect(d, fWidth, fHeight)) {
-      if (!fClipper)
-        return DDERR_INVALIDRECT;
-      if (!ClipToSurface(d, s))
-        return DD_OK;
+      if (!fClipper) return DDERR_INVALIDRECT;
+      if (!ClipToSurface(d, s)) return DD_OK;
     }
-    if (src->fBitCount != fBitCount)
-      return DDERR_INVALIDPIXELFORMAT;
+    if (src->fBitCount != fBitCount) return DDERR_INVALIDPIXELFORMAT;
     TKey key;
     if ((flags & DDBLT_KEYSRCOVERRIDE) != 0 && fx != nullptr) {
-      key = {true, fx->ddckSrcColorkey.dwColorSpaceLowValue,
-             fx->ddckSrcColorkey.dwColorSpaceHighValue};
+      key = {true, fx->ddckSrcColorkey.dwColorSpaceLowValue, fx->ddckSrcColorkey.dwColorSpaceHighValue};
     } else if ((flags & DDBLT_KEYSRC) != 0 && src->fHasKey) {
-      key = {true, src->fKey.dwColorSpaceLowValue,
-             src->fKey.dwColorSpaceHighValue};
+      key = {true, src->fKey.dwColorSpaceLowValue, src->fKey.dwColorSpaceHighValue};
     }
     bool mirrorX = false;
     bool mirrorY = false;
@@ -354,207 +294,158 @@ public:
     return DD_OK;
   }
 
-  HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7 *source,
-                  const RECT *sourceRect, DWORD flags) override {
-    if (HRESULT f = Fault("BltFast"))
-      return f;
-    if (Lost())
-      return DDERR_SURFACELOST;
-    auto *src = static_cast<TSurface *>(source);
-    if (src == nullptr)
-      return DDERR_INVALIDPARAMS;
-    if (src->Lost())
-      return DDERR_SURFACELOST;
-    if (fLocks > 0 || src->fLocks > 0)
-      return DDERR_SURFACEBUSY;
-    if (fClipper)
-      return DDERR_BLTFASTCANTCLIP;
-    RECT s = sourceRect != nullptr ? *sourceRect
-                                   : RECT{0, 0, src->fWidth, src->fHeight};
-    if (!ValidRect(s, src->fWidth, src->fHeight))
-      return DDERR_INVALIDRECT;
-    if (x > static_cast<DWORD>(kMaxSide) || y > static_cast<DWORD>(kMaxSide))
-      return DDERR_INVALIDRECT;
-    RECT d{static_cast<LONG>(x), static_cast<LONG>(y),
-           static_cast<LONG>(x) + (s.right - s.left),
+  HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, const RECT* sourceRect, DWORD flags) override {
+    if (HRESULT f = Fault("BltFast")) return f;
+    if (Lost()) return DDERR_SURFACELOST;
+    auto* src = static_cast<TSurface*>(source);
+    if (src == nullptr) return DDERR_INVALIDPARAMS;
+    if (src->Lost()) return DDERR_SURFACELOST;
+    if (fLocks > 0 || src->fLocks > 0) return DDERR_SURFACEBUSY;
+    if (fClipper) return DDERR_BLTFASTCANTCLIP;
+    RECT s = sourceRect != nullptr ? *sourceRect : RECT{0, 0, src->fWidth, src->fHeight};
+    if (!ValidRect(s, src->fWidth, src->fHeight)) return DDERR_INVALIDRECT;
+    if (x > static_cast<DWORD>(kMaxSide) || y > static_cast<DWORD>(kMaxSide)) return DDERR_INVALIDRECT;
+    RECT d{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x) + (s.right - s.left),
            static_cast<LONG>(y) + (s.bottom - s.top)};
-    if (!ValidRect(d, fWidth, fHeight))
-      return DDERR_INVALIDRECT;
-    if (src->fBitCount != fBitCount)
-      return DDERR_INVALIDPIXELFORMAT;
+    if (!ValidRect(d, fWidth, fHeight)) return DDERR_INVALIDRECT;
+    if (src->fBitCount != fBitCount) return DDERR_INVALIDPIXELFORMAT;
     TKey key;
     if ((flags & DDBLTFAST_SRCCOLORKEY) != 0 && src->fHasKey) {
-      key = {true, src->fKey.dwColorSpaceLowValue,
-             src->fKey.dwColorSpaceHighValue};
+      key = {true, src->fKey.dwColorSpaceLowValue, src->fKey.dwColorSpaceHighValue};
     }
     Copy(d, *src, s, key, false, false);
     return DD_OK;
   }
 
-  HRESULT Flip(IDirectDrawSurface7 *, DWORD) override {
-    if (HRESULT f = Fault("Flip"))
-      return f;
-    if (!IsPrimary() || !fBack)
-      return DDERR_NOTFLIPPABLE;
-    if (Lost() || fBack->Lost())
-      return DDERR_SURFACELOST;
-    if (fLocks > 0 || fBack->fLocks > 0)
-      return DDERR_SURFACEBUSY;
+  HRESULT Flip(IDirectDrawSurface7*, DWORD) override {
+    if (HRESULT f = Fault("Flip")) return f;
+    if (!IsPrimary() || !fBack) return DDERR_NOTFLIPPABLE;
+    if (Lost() || fBack->Lost()) return DDERR_SURFACELOST;
+    if (fLocks > 0 || fBack->fLocks > 0) return DDERR_SURFACEBUSY;
     std::swap(fStore, fBack->fStore);
     return Present(RECT{0, 0, fWidth, fHeight});
   }
 
-  HRESULT GetAttachedSurface(const DDSCAPS2 *caps,
-                             IDirectDrawSurface7 **surface) override {
-    if (caps == nullptr || surface == nullptr)
-      return DDERR_INVALIDPARAMS;
-    if ((caps->dwCaps & DDSCAPS_BACKBUFFER) == 0 || !fBack)
-      return DDERR_NOTFOUND;
+  HRESULT GetAttachedSurface(const DDSCAPS2* caps, IDirectDrawSurface7** surface) override {
+    if (caps == nullptr || surface == nullptr) return DDERR_INVALIDPARAMS;
+    if ((caps->dwCaps & DDSCAPS_BACKBUFFER) == 0 || !fBack) return DDERR_NOTFOUND;
     fBack->AddRef();
     *surface = fBack.Get();
     return DD_OK;
   }
 
-  HRESULT Lock(const RECT *rect, DDSURFACEDESC2 *desc, DWORD, void *) override {
-    if (desc == nullptr)
-      return DDERR_INVALIDPARAMS;
-    if (HRESULT f = Fault("Lock"))
-      return f;
-    if (Lost())
-      return DDERR_SURFACELOST;
-    if (fDC != nullptr)
-      return DDERR_SURFACEBUSY;
+  HRESULT Lock(const RECT* rect, DDSURFACEDESC2* desc, DWORD, void*) override {
+    if (desc == nullptr) return DDERR_INVALIDPARAMS;
+    if (HRESULT f = Fault("Lock")) return f;
+    if (Lost()) return DDERR_SURFACELOST;
+    if (fDC != nullptr) return DDERR_SURFACEBUSY;
     RECT r = rect != nullptr ? *rect : RECT{0, 0, fWidth, fHeight};
-    if (!ValidRect(r, fWidth, fHeight))
-      return DDERR_INVALIDRECT;
+    if (!ValidRect(r, fWidth, fHeight)) return DDERR_INVALIDRECT;
     Describe(desc);
-    desc->lpSurface = Bits() + static_cast<std::ptrdiff_t>(r.top) * fPitch +
-                      r.left * (fBitCount / 8);
+    desc->lpSurface = Bits() + static_cast<std::ptrdiff_t>(r.top) * fPitch + r.left * (fBitCount / 8);
     desc->dwFlags |= DDSD_LPSURFACE;
     ++fLocks;
     return DD_OK;
   }
 
-  HRESULT Unlock(const RECT *) override {
-    if (fLocks == 0)
-      return DDERR_NOTLOCKED;
+  HRESULT Unlock(const RECT*) override {
+    if (fLocks == 0) return DDERR_NOTLOCKED;
     --fLocks;
     return DD_OK;
   }
 
-  HRESULT GetSurfaceDesc(DDSURFACEDESC2 *desc) override {
-    if (desc == nullptr)
-      return DDERR_INVALIDPARAMS;
+  HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc) override {
+    if (desc == nullptr) return DDERR_INVALIDPARAMS;
     Describe(desc);
     return DD_OK;
   }
 
-  HRESULT GetPixelFormat(DDPIXELFORMAT *format) override {
-    if (format == nullptr)
-      return DDERR_INVALIDPARAMS;
+  HRESULT GetPixelFormat(DDPIXELFORMAT* format) override {
+    if (format == nullptr) return DDERR_INVALIDPARAMS;
     *format = FormatOf(fBitCount);
     return DD_OK;
   }
 
-  HRESULT SetColorKey(DWORD flags, const DDCOLORKEY *key) override {
-    if (HRESULT f = Fault("SetColorKey"))
-      return f;
-    if ((flags & DDCKEY_SRCBLT) == 0)
-      return DDERR_INVALIDPARAMS;
+  HRESULT SetColorKey(DWORD flags, const DDCOLORKEY* key) override {
+    if (HRESULT f = Fault("SetColorKey")) return f;
+    if ((flags & DDCKEY_SRCBLT) == 0) return DDERR_INVALIDPARAMS;
     fHasKey = key != nullptr;
-    if (key != nullptr)
-      fKey = *key;
+    if (key != nullptr) fKey = *key;
     return DD_OK;
   }
 
-  HRESULT GetColorKey(DWORD flags, DDCOLORKEY *key) override {
-    if (key == nullptr || (flags & DDCKEY_SRCBLT) == 0)
-      return DDERR_INVALIDPARAMS;
-    if (!fHasKey)
-      return DDERR_NOCOLORKEY;
+  HRESULT GetColorKey(DWORD flags, DDCOLORKEY* key) override {
+    if (key == nullptr || (flags & DDCKEY_SRCBLT) == 0) return DDERR_INVALIDPARAMS;
+    if (!fHasKey) return DDERR_NOCOLORKEY;
     *key = fKey;
     return DD_OK;
   }
 
-  HRESULT GetDC(HDC *dc) override {
-    if (dc == nullptr)
-      return DDERR_INVALIDPARAMS;
-    if (HRESULT f = Fault("GetDC"))
-      return f;
-    if (Lost())
-      return DDERR_SURFACELOST;
-    if (fDC != nullptr || fLocks > 0)
-      return DDERR_SURFACEBUSY;
+  HRESULT GetDC(HDC* dc) override {
+    if (dc == nullptr) return DDERR_INVALIDPARAMS;
+    if (HRESULT f = Fault("GetDC")) return f;
+    if (Lost()) return DDERR_SURFACELOST;
+    if (fDC != nullptr || fLocks > 0) return DDERR_SURFACEBUSY;
     fDC = gdi::CreateMemoryDC(View());
     *dc = fDC;
     return DD_OK;
   }
 
   HRESULT ReleaseDC(HDC dc) override {
-    if (dc == nullptr || dc != fDC)
-      return DDERR_INVALIDPARAMS;
+    if (dc == nullptr || dc != fDC) return DDERR_INVALIDPARAMS;
     DeleteDC(fDC);
     fDC = nullptr;
     return DD_OK;
   }
 
   HRESULT Restore() override {
-    if (HRESULT f = Fault("Restore"))
-      return f;
+    if (HRESULT f = Fault("Restore")) return f;
     if (Lost()) {
-      fStore.Clear(); // the memory came back, its picture did not
+      fStore.Clear();  // the memory came back, its picture did not
       fGeneration = LossCount();
     }
-    if (fBack)
-      return fBack->Restore();
+    if (fBack) return fBack->Restore();
     return DD_OK;
   }
 
   HRESULT IsLost() override { return Lost() ? DDERR_SURFACELOST : DD_OK; }
 
-  HRESULT SetClipper(IDirectDrawClipper *clipper) override {
-    if (HRESULT f = Fault("SetClipper"))
-      return f;
+  HRESULT SetClipper(IDirectDrawClipper* clipper) override {
+    if (HRESULT f = Fault("SetClipper")) return f;
     fClipper = TComPtr<IDirectDrawClipper>::Share(clipper);
     return DD_OK;
   }
 
-  HRESULT SetPalette(IDirectDrawPalette *palette) override {
-    if (HRESULT f = Fault("SetPalette"))
-      return f;
-    if (fBitCount != 8 && palette != nullptr)
-      return DDERR_NOTPALETTIZED;
+  HRESULT SetPalette(IDirectDrawPalette* palette) override {
+    if (HRESULT f = Fault("SetPalette")) return f;
+    if (fBitCount != 8 && palette != nullptr) return DDERR_NOTPALETTIZED;
     fPalette = TComPtr<IDirectDrawPalette>::Share(palette);
     return DD_OK;
   }
 
-  HRESULT GetPalette(IDirectDrawPalette **palette) override {
-    if (palette == nullptr)
-      return DDERR_INVALIDPARAMS;
-    if (!fPalette)
-      return DDERR_NOPALETTEATTACHED;
+  HRESULT GetPalette(IDirectDrawPalette** palette) override {
+    if (palette == nullptr) return DDERR_INVALIDPARAMS;
+    if (!fPalette) return DDERR_NOPALETTEATTACHED;
     fPalette->AddRef();
     *palette = fPalette.Get();
     return DD_OK;
   }
 
-private:
-  void Describe(DDSURFACEDESC2 *desc) const {
+ private:
+  void Describe(DDSURFACEDESC2* desc) const {
     *desc = DDSURFACEDESC2{};
-    desc->dwFlags =
-        DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
+    desc->dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
     desc->dwWidth = static_cast<DWORD>(fWidth);
     desc->dwHeight = static_cast<DWORD>(fHeight);
     desc->lPitch = fPitch;
     desc->ddpfPixelFormat = FormatOf(fBitCount);
     desc->ddsCaps.dwCaps = fCaps;
-    if (fHasKey)
-      desc->ddckCKSrcBlt = fKey;
+    if (fHasKey) desc->ddckCKSrcBlt = fKey;
   }
 
-  void Fill(const RECT &d, DWORD value) {
+  void Fill(const RECT& d, DWORD value) {
     for (int y = d.top; y < d.bottom; ++y) {
-      BYTE *row = Bits() + static_cast<std::ptrdiff_t>(y) * fPitch;
+      BYTE* row = Bits() + static_cast<std::ptrdiff_t>(y) * fPitch;
       for (int x = d.left; x < d.right; ++x) {
         if (fBitCount == 32) {
           std::memcpy(row + x * 4, &value, 4);
@@ -569,72 +460,60 @@ private:
   }
 
   // Cuts the destination to the surface and the source along with it.
-  bool ClipToSurface(RECT &d, RECT &s) const {
+  bool ClipToSurface(RECT& d, RECT& s) const {
     const long long dw = d.right - d.left;
     const long long dh = d.bottom - d.top;
     const long long sw = s.right - s.left;
     const long long sh = s.bottom - s.top;
-    RECT c{std::max<LONG>(d.left, 0), std::max<LONG>(d.top, 0),
-           std::min<LONG>(d.right, fWidth), std::min<LONG>(d.bottom, fHeight)};
-    if (c.left >= c.right || c.top >= c.bottom)
-      return false;
-    RECT cs{static_cast<LONG>(s.left + (c.left - d.left) * sw / dw),
-            static_cast<LONG>(s.top + (c.top - d.top) * sh / dh),
+    RECT c{std::max<LONG>(d.left, 0), std::max<LONG>(d.top, 0), std::min<LONG>(d.right, fWidth),
+           std::min<LONG>(d.bottom, fHeight)};
+    if (c.left >= c.right || c.top >= c.bottom) return false;
+    RECT cs{static_cast<LONG>(s.left + (c.left - d.left) * sw / dw), static_cast<LONG>(s.top + (c.top - d.top) * sh / dh),
             static_cast<LONG>(s.left + (c.right - d.left) * sw / dw),
             static_cast<LONG>(s.top + (c.bottom - d.top) * sh / dh)};
-    if (cs.left >= cs.right || cs.top >= cs.bottom)
-      return false;
+    if (cs.left >= cs.right || cs.top >= cs.bottom) return false;
     d = c;
     s = cs;
     return true;
   }
 
-  void Copy(const RECT &d, TSurface &src, const RECT &s, const TKey &key,
-            bool mirrorX, bool mirrorY) {
-    const BYTE *srcBits = src.Bits();
+  void Copy(const RECT& d, TSurface& src, const RECT& s, const TKey& key, bool mirrorX, bool mirrorY) {
+    const BYTE* srcBits = src.Bits();
     int srcPitch = src.fPitch;
     RECT from = s;
     std::vector<std::uint32_t> scratch;
-    const bool stretched = (d.right - d.left) != (s.right - s.left) ||
-                           (d.bottom - d.top) != (s.bottom - s.top);
+    const bool stretched = (d.right - d.left) != (s.right - s.left) || (d.bottom - d.top) != (s.bottom - s.top);
     if (&src == this && (stretched || mirrorX || mirrorY || d.top > s.top)) {
       // Overlapping copy within one surface: take the source rows first.
       scratch.assign(src.fStore.begin(), src.fStore.end());
-      srcBits = reinterpret_cast<const BYTE *>(scratch.data());
+      srcBits = reinterpret_cast<const BYTE*>(scratch.data());
     }
     switch (fBitCount) {
-    case 32:
-      CopyPixels<std::uint32_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key,
-                                mirrorX, mirrorY);
-      break;
-    case 16:
-      CopyPixels<std::uint16_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key,
-                                mirrorX, mirrorY);
-      break;
-    default:
-      CopyPixels<std::uint8_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key,
-                               mirrorX, mirrorY);
+      case 32:
+        CopyPixels<std::uint32_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY);
+        break;
+      case 16:
+        CopyPixels<std::uint16_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY);
+        break;
+      default:
+        CopyPixels<std::uint8_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY);
     }
   }
 
   // Shows rectangle r of this surface in the window.
-  HRESULT Present(const RECT &r) {
-    if (gDisplay == nullptr)
-      return DDERR_NODIRECTDRAWHW;
+  HRESULT Present(const RECT& r) {
+    if (gDisplay == nullptr) return DDERR_NODIRECTDRAWHW;
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
     if (fBitCount == 32) {
-      const BYTE *first =
-          Bits() + static_cast<std::ptrdiff_t>(r.top) * fPitch + r.left * 4;
-      gDisplay->Present(reinterpret_cast<const std::uint32_t *>(first), w, h,
-                        fPitch);
+      const BYTE* first = Bits() + static_cast<std::ptrdiff_t>(r.top) * fPitch + r.left * 4;
+      gDisplay->Present(reinterpret_cast<const std::uint32_t*>(first), w, h, fPitch);
       return DD_OK;
     }
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(w) * h);
     gdi::TPixels p = View();
     for (int y = 0; y < h; ++y) {
-      const BYTE *row =
-          Bits() + static_cast<std::ptrdiff_t>(r.top + y) * fPitch;
+      const BYTE* row = Bits() + static_cast<std::ptrdiff_t>(r.top + y) * fPitch;
       for (int x = 0; x < w; ++x) {
         DWORD v = 0;
         if (fBitCount == 16) {
@@ -645,8 +524,7 @@ private:
           v = row[r.left + x];
         }
         COLORREF c = gdi::PixelToColor(v, fBitCount, p.Palette);
-        frame[static_cast<std::size_t>(y) * w + x] =
-            gdi::ColorToPixel(c, 32, nullptr);
+        frame[static_cast<std::size_t>(y) * w + x] = gdi::ColorToPixel(c, 32, nullptr);
       }
     }
     gDisplay->Present(frame.data(), w, h, w * 4);
@@ -659,8 +537,8 @@ private:
   int fPitch = 0;
   DWORD fCaps;
   unsigned fGeneration;
-  gdi::TPixelStore fStore; // rows of fPitch bytes, 4-byte aligned
-  TComPtr<TSurface> fBack; // the back buffer of a flipping chain
+  gdi::TPixelStore fStore;  // rows of fPitch bytes, 4-byte aligned
+  TComPtr<TSurface> fBack;            // the back buffer of a flipping chain
   TComPtr<IDirectDrawClipper> fClipper;
   TComPtr<IDirectDrawPalette> fPalette;
   bool fHasKey = false;
@@ -670,17 +548,14 @@ private:
 };
 
 class TDirectDraw : public IDirectDraw7 {
-public:
+ public:
   TDirectDraw() { ++gLiveObjects; }
   ~TDirectDraw() override { --gLiveObjects; }
 
-  HRESULT GetDisplayMode(DDSURFACEDESC2 *desc) override {
-    if (desc == nullptr)
-      return DDERR_INVALIDPARAMS;
-    if (HRESULT f = Fault("GetDisplayMode"))
-      return f;
-    if (gDisplay == nullptr)
-      return DDERR_NODIRECTDRAWHW;
+  HRESULT GetDisplayMode(DDSURFACEDESC2* desc) override {
+    if (desc == nullptr) return DDERR_INVALIDPARAMS;
+    if (HRESULT f = Fault("GetDisplayMode")) return f;
+    if (gDisplay == nullptr) return DDERR_NODIRECTDRAWHW;
     TDisplayMode mode = gDisplay->CurrentMode();
     *desc = DDSURFACEDESC2{};
     desc->dwFlags = DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
@@ -692,114 +567,76 @@ public:
   }
 
   HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
-    if (HRESULT f = Fault("SetCooperativeLevel"))
-      return f;
+    if (HRESULT f = Fault("SetCooperativeLevel")) return f;
     const bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
-    if (exclusive != ((flags & DDSCL_FULLSCREEN) != 0))
-      return DDERR_INVALIDPARAMS;
-    if (!exclusive && (flags & DDSCL_NORMAL) == 0)
-      return DDERR_INVALIDPARAMS;
-    if (exclusive && window == nullptr)
-      return DDERR_NOHWND;
+    if (exclusive != ((flags & DDSCL_FULLSCREEN) != 0)) return DDERR_INVALIDPARAMS;
+    if (!exclusive && (flags & DDSCL_NORMAL) == 0) return DDERR_INVALIDPARAMS;
+    if (exclusive && window == nullptr) return DDERR_NOHWND;
     fLevel = flags;
     fLevelSet = true;
     return DD_OK;
   }
 
-  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitCount, DWORD,
-                         DWORD) override {
-    if (HRESULT f = Fault("SetDisplayMode"))
-      return f;
-    if (!fLevelSet)
-      return DDERR_NOCOOPERATIVELEVELSET;
-    if (gDisplay == nullptr)
-      return DDERR_NODIRECTDRAWHW;
-    TDisplayMode mode{static_cast<int>(width), static_cast<int>(height),
-                      static_cast<int>(bitCount)};
+  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitCount, DWORD, DWORD) override {
+    if (HRESULT f = Fault("SetDisplayMode")) return f;
+    if (!fLevelSet) return DDERR_NOCOOPERATIVELEVELSET;
+    if (gDisplay == nullptr) return DDERR_NODIRECTDRAWHW;
+    TDisplayMode mode{static_cast<int>(width), static_cast<int>(height), static_cast<int>(bitCount)};
     return gDisplay->SetMode(mode, (fLevel & DDSCL_EXCLUSIVE) != 0);
   }
 
   HRESULT RestoreDisplayMode() override {
-    if (HRESULT f = Fault("RestoreDisplayMode"))
-      return f;
-    if (gDisplay != nullptr)
-      gDisplay->RestoreMode();
+    if (HRESULT f = Fault("RestoreDisplayMode")) return f;
+    if (gDisplay != nullptr) gDisplay->RestoreMode();
     return DD_OK;
   }
 
-  HRESULT CreateSurface(DDSURFACEDESC2 *desc, IDirectDrawSurface7 **surface,
-                        IUnknown *) override {
-    if (desc == nullptr || surface == nullptr ||
-        (desc->dwFlags & DDSD_CAPS) == 0)
-      return DDERR_INVALIDPARAMS;
+  HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** surface, IUnknown*) override {
+    if (desc == nullptr || surface == nullptr || (desc->dwFlags & DDSD_CAPS) == 0) return DDERR_INVALIDPARAMS;
     *surface = nullptr;
-    if (HRESULT f = Fault("CreateSurface"))
-      return f;
-    if (gDisplay == nullptr)
-      return DDERR_NODIRECTDRAWHW;
+    if (HRESULT f = Fault("CreateSurface")) return f;
+    if (gDisplay == nullptr) return DDERR_NODIRECTDRAWHW;
     const TDisplayMode mode = gDisplay->CurrentMode();
-    int bitCount =
-        mode.BitCount == 8 || mode.BitCount == 16 ? mode.BitCount : 32;
+    int bitCount = mode.BitCount == 8 || mode.BitCount == 16 ? mode.BitCount : 32;
     if ((desc->dwFlags & DDSD_PIXELFORMAT) != 0) {
       bitCount = static_cast<int>(desc->ddpfPixelFormat.dwRGBBitCount);
-      if (bitCount != 8 && bitCount != 16 && bitCount != 32)
-        return DDERR_INVALIDPIXELFORMAT;
+      if (bitCount != 8 && bitCount != 16 && bitCount != 32) return DDERR_INVALIDPIXELFORMAT;
     }
     const DWORD caps = desc->ddsCaps.dwCaps;
     if ((caps & DDSCAPS_PRIMARYSURFACE) != 0) {
-      if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != 0)
-        return DDERR_INVALIDPARAMS;
+      if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != 0) return DDERR_INVALIDPARAMS;
       auto primary = MakeSurface(mode.Width, mode.Height, bitCount, caps);
       if ((caps & DDSCAPS_FLIP) != 0) {
-        if ((fLevel & DDSCL_EXCLUSIVE) == 0)
-          return DDERR_NOEXCLUSIVEMODE;
-        if ((desc->dwFlags & DDSD_BACKBUFFERCOUNT) == 0 ||
-            desc->dwBackBufferCount != 1)
-          return DDERR_INVALIDPARAMS;
-        primary->AttachBack(MakeSurface(mode.Width, mode.Height, bitCount,
-                                        DDSCAPS_BACKBUFFER | DDSCAPS_FLIP));
+        if ((fLevel & DDSCL_EXCLUSIVE) == 0) return DDERR_NOEXCLUSIVEMODE;
+        if ((desc->dwFlags & DDSD_BACKBUFFERCOUNT) == 0 || desc->dwBackBufferCount != 1) return DDERR_INVALIDPARAMS;
+        primary->AttachBack(MakeSurface(mode.Width, mode.Height, bitCount, DDSCAPS_BACKBUFFER | DDSCAPS_FLIP));
       }
       *surface = Detach(std::move(primary));
       return DD_OK;
     }
-    if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) !=
-        (DDSD_WIDTH | DDSD_HEIGHT))
-      return DDERR_INVALIDPARAMS;
-    if (desc->dwWidth == 0 || desc->dwHeight == 0)
-      return DDERR_INVALIDPARAMS;
-    if (desc->dwWidth > kMaxSide)
-      return DDERR_TOOBIGWIDTH;
-    if (desc->dwHeight > kMaxSide)
-      return DDERR_TOOBIGHEIGHT;
-    if (static_cast<long long>(desc->dwWidth) * desc->dwHeight > kMaxPixels)
-      return DDERR_OUTOFMEMORY;
-    *surface =
-        Detach(MakeSurface(static_cast<int>(desc->dwWidth),
-                           static_cast<int>(desc->dwHeight), bitCount, caps));
+    if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
+    if (desc->dwWidth == 0 || desc->dwHeight == 0) return DDERR_INVALIDPARAMS;
+    if (desc->dwWidth > kMaxSide) return DDERR_TOOBIGWIDTH;
+    if (desc->dwHeight > kMaxSide) return DDERR_TOOBIGHEIGHT;
+    if (static_cast<long long>(desc->dwWidth) * desc->dwHeight > kMaxPixels) return DDERR_OUTOFMEMORY;
+    *surface = Detach(MakeSurface(static_cast<int>(desc->dwWidth), static_cast<int>(desc->dwHeight), bitCount, caps));
     return DD_OK;
   }
 
-  HRESULT CreateClipper(DWORD, IDirectDrawClipper **clipper,
-                        IUnknown *) override {
-    if (clipper == nullptr)
-      return DDERR_INVALIDPARAMS;
+  HRESULT CreateClipper(DWORD, IDirectDrawClipper** clipper, IUnknown*) override {
+    if (clipper == nullptr) return DDERR_INVALIDPARAMS;
     *clipper = nullptr;
-    if (HRESULT f = Fault("CreateClipper"))
-      return f;
-    *clipper = new TClipper; // handed out with its first reference
+    if (HRESULT f = Fault("CreateClipper")) return f;
+    *clipper = new TClipper;  // handed out with its first reference
     return DD_OK;
   }
 
-  HRESULT CreatePalette(DWORD flags, const PALETTEENTRY *entries,
-                        IDirectDrawPalette **palette, IUnknown *) override {
-    if (palette == nullptr)
-      return DDERR_INVALIDPARAMS;
+  HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette, IUnknown*) override {
+    if (palette == nullptr) return DDERR_INVALIDPARAMS;
     *palette = nullptr;
-    if (entries == nullptr || (flags & DDPCAPS_8BIT) == 0)
-      return DDERR_INVALIDPARAMS;
-    if (HRESULT f = Fault("CreatePalette"))
-      return f;
-    auto *made = new TPalette; // handed out with its first reference
+    if (entries == nullptr || (flags & DDPCAPS_8BIT) == 0) return DDERR_INVALIDPARAMS;
+    if (HRESULT f = Fault("CreatePalette")) return f;
+    auto* made = new TPalette;  // handed out with its first reference
     std::copy_n(entries, 256, made->Entries.begin());
     *palette = made;
     return DD_OK;
@@ -807,46 +644,38 @@ public:
 
   HRESULT FlipToGDISurface() override { return Fault("FlipToGDISurface"); }
 
-private:
-  static TComPtr<TSurface> MakeSurface(int width, int height, int bitCount,
-                                       DWORD caps) {
-    return TComPtr<TSurface>::Attach(
-        new TSurface(width, height, bitCount, caps));
+ private:
+  static TComPtr<TSurface> MakeSurface(int width, int height, int bitCount, DWORD caps) {
+    return TComPtr<TSurface>::Attach(new TSurface(width, height, bitCount, caps));
   }
-  static IDirectDrawSurface7 *Detach(TComPtr<TSurface> surface) {
-    TSurface *raw = surface.Get();
+  static IDirectDrawSurface7* Detach(TComPtr<TSurface> surface) {
+    TSurface* raw = surface.Get();
     raw->AddRef();
-    return raw; // the local reference goes with `surface`
+    return raw;  // the local reference goes with `surface`
   }
 
   DWORD fLevel = 0;
   bool fLevelSet = false;
 };
 
-} // namespace
-} // namespace ddraw
+}  // namespace
+}  // namespace ddraw
 
-HRESULT CoInitialize(void *) { return S_OK; }
+HRESULT CoInitialize(void*) { return S_OK; }
 void CoUninitialize() {}
 
-HRESULT DirectDrawCreateEx(GUID *, void **object, REFIID iid, IUnknown *) {
-  if (object == nullptr)
-    return DDERR_INVALIDPARAMS;
+HRESULT DirectDrawCreateEx(GUID*, void** object, REFIID iid, IUnknown*) {
+  if (object == nullptr) return DDERR_INVALIDPARAMS;
   *object = nullptr;
-  if (!(iid == IID_IDirectDraw7))
-    return E_NOINTERFACE;
-  if (ddraw::gDisplay == nullptr)
-    return DDERR_NODIRECTDRAWHW;
-  if (HRESULT f = ddraw::Fault("DirectDrawCreateEx"))
-    return f;
-  *object = static_cast<IDirectDraw7 *>(
-      new ddraw::TDirectDraw); // handed out with its first reference
+  if (!(iid == IID_IDirectDraw7)) return E_NOINTERFACE;
+  if (ddraw::gDisplay == nullptr) return DDERR_NODIRECTDRAWHW;
+  if (HRESULT f = ddraw::Fault("DirectDrawCreateEx")) return f;
+  *object = static_cast<IDirectDraw7*>(new ddraw::TDirectDraw);  // handed out with its first reference
   return DD_OK;
 }
 
-BOOL GetWindowRect(HWND window, RECT *rect) {
-  if (rect == nullptr || ddraw::gDisplay == nullptr)
-    return FALSE;
+BOOL GetWindowRect(HWND window, RECT* rect) {
+  if (rect == nullptr || ddraw::gDisplay == nullptr) return FALSE;
   *rect = ddraw::gDisplay->WindowRect(window);
   return TRUE;
 }
