@@ -15,12 +15,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/XServer.h"
 
 namespace {
 
@@ -43,7 +45,6 @@ class TProgramCopy {
   ~TProgramCopy() {
     std::error_code ignored;
     fs::remove_all(fPath, ignored);
-    fs::remove(fPath.string() + ".err", ignored);
   }
   const fs::path& Path() const { return fPath; }
 
@@ -81,41 +82,33 @@ std::string BitmapHeader(std::int32_t width, std::int32_t height) {
 
 class FaultsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    ASSERT_TRUE(fs::exists(kBin + "/vipla")) << "build the vipla target first";
-  }
+  void SetUp() override { ASSERT_TRUE(fs::exists(kBin + "/vipla")) << "build the vipla target first"; }
 
   std::unique_ptr<e2e::TGameProcess> Start(const std::vector<std::string>& commands,
                                            std::map<std::string, std::string> env = {}) {
     std::vector<std::string> args{"--seed", "1"};
     args.insert(args.end(), commands.begin(), commands.end());
     env.emplace("SDL_AUDIODRIVER", "dummy");
-    return std::make_unique<e2e::TGameProcess>((Copy.Path() / "vipla").string(), args, Copy.Path().string(), env,
-                                               ErrorFile());
+    return std::make_unique<e2e::TGameProcess>((Copy.Path() / "vipla").string(), args, Copy.Path().string(), env);
   }
-
-  // Standard error goes beside the copy, where the program cannot see it.
-  std::string ErrorFile() const { return Copy.Path().string() + ".err"; }
 
   // The error comes up in a message box, which is closed from outside. Under
   // AddressSanitizer SDL's X11 box (drawn by a forked helper) can crash before
-  // it shows; the program then writes the text to standard error, so there the
-  // text is checked instead.
+  // it shows; the program then writes the text to its standard error, so there
+  // the text is checked instead, in this run's standard error alone.
   void ExpectErrorBox(e2e::TGameProcess& game, const std::string& text) {
     if (game.CloseMessageBox(15s)) return;
 #if defined(__SANITIZE_ADDRESS__)
-    for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
-      std::ifstream in(ErrorFile());
-      for (std::string line; std::getline(in, line);) {
-        if (line.rfind("[Vipla] ", 0) == 0 && line.find(text) != std::string::npos) return;
+    const auto boxed = [&] {
+      std::istringstream errors(game.ErrorText());
+      for (std::string line; std::getline(errors, line);) {
+        if (line.rfind("[Vipla] ", 0) == 0 && line.find(text) != std::string::npos) return true;
       }
-      std::this_thread::sleep_for(100ms);
-    }
+      return false;
+    };
+    if (testx::WaitUntil(boxed, 5s, 100ms)) return;
 #endif
-    std::ifstream in(ErrorFile());
-    const std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ADD_FAILURE() << "no message box came up about " << text << "; standard error:\n" << errors;
+    ADD_FAILURE() << "no message box came up about " << text << "; standard error:\n" << game.ErrorText();
   }
 
   // Still running, then closed from outside as a user closes the window: the
@@ -225,8 +218,9 @@ TEST_F(FaultsTest, WithoutConfigTheStartUpShowsThreeLinesAndTheGameRuns) {
   EXPECT_EQ(startUp[0].rfind("Location: ", 0), 0u) << startUp[0];
   EXPECT_EQ(startUp[1].rfind("Orvane7: Version 7.2", 0), 0u) << startUp[1];
   EXPECT_EQ(startUp[2].rfind("Sound sampling rate: 11025Hz 16bit", 0), 0u) << startUp[2];
-  // The first game runs on the grid no maze was read into, at level 0.
-  std::this_thread::sleep_for(1500ms);
+  // The first game runs on the grid no maze was read into, at level 0: its
+  // first move meets the grid's zeros.
+  EXPECT_TRUE(game->WaitForLine("Game Over", 5s));
   CloseAndExpectCleanEnd(*game);
 }
 
@@ -282,19 +276,21 @@ TEST_F(FaultsTest, TheMazePickerOnAFolderThatIsGoneGivesABoxAndTheGameGoesOn) {
   fs::remove_all(Copy.Path() / "Mazes");
 
   game->Key("alt+m");  // the Maze button opens the picker on the maze's folder
-  if (!game->CloseMessageBox(5s)) {
-    // No box: either a fault, or the buttons do not answer their keys yet.
-    game->Key("alt+n");
-    const bool keysWork = game->WaitForLine("Starting New Game...", 3s);
-    CloseAndExpectCleanEnd(*game);
-    if (!keysWork) GTEST_SKIP() << "the menu buttons do not answer their keys in this build";
-    FAIL() << "opening the picker on a folder that is gone showed no message box";
-  }
+  ASSERT_TRUE(game->CloseMessageBox(5s)) << "opening the picker on a folder that is gone showed no message box";
   game->Key("alt+m");  // and closes it again: nothing chosen, the maze stays
   EXPECT_TRUE(game->WaitForLine("szMazeName: Mazes\\Open.maz", 5s));
   game->Key("alt+n");  // New Game
   EXPECT_TRUE(game->WaitForLine("Starting New Game...", 5s));
-  std::this_thread::sleep_for(1s);
+  // The game goes on: the serpent moves on the board.
+  const std::optional<e2e::TShot> started = game->Screenshot();
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(testx::WaitUntil(
+      [&] {
+        const std::optional<e2e::TShot> now = game->Screenshot();
+        return now && now->Pixels != started->Pixels;
+      },
+      5s, 50ms))
+      << "the picture never changed";
   CloseAndExpectCleanEnd(*game);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <cstdio>
 #include <thread>
 
 #include "platform/sdl/SdlApp.h"
@@ -16,6 +17,7 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/support/XServer.h"
 
 unsigned long X11WindowOf(SDL_Window* window);
 
@@ -74,10 +76,9 @@ struct TOnScreen : ::testing::Test {
   TTestForm* form = nullptr;
 
   explicit TOnScreen(int left = 0, int top = 0) {
+    testx::TestServer();  // an X server of the test's own
     sdl::TWindowOptions options;
     options.Title = "Vipla";
-    // In the top-left corner, clear of the centred windows that other tests may
-    // have open on the same X server at the same time.
     options.Centered = false;
     options.X = left;
     options.Y = top;
@@ -85,16 +86,29 @@ struct TOnScreen : ::testing::Test {
     app.CreateForm(form);
     std::vector<std::uint32_t> picture(800 * 600, kPicture);
     platform->Window().UpdatePicture(picture.data(), 800, 600, 800 * 4);
-    Pump([] { return false; }, 300);  // let the window map and draw
+    // Input reaches the window once the X server shows it.
+    EXPECT_TRUE(Pump([this] { return Viewable(); }, 5000)) << "the window never showed";
   }
 
-  // Runs the loop until `done` or `ms` have passed.
-  void Pump(const std::function<bool()>& done, int ms) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      app.ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  // Runs the loop until `done` or the scaled `ms` have passed; true when `done` held.
+  bool Pump(const std::function<bool()>& done, int ms) {
+    return testx::WaitUntil(
+        [&] {
+          app.ProcessMessages();
+          return done();
+        },
+        std::chrono::milliseconds(ms), std::chrono::milliseconds(5));
+  }
+
+  bool Viewable() {
+    std::string command = "xwininfo -id " + std::to_string(XWindow()) + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return false;
+    char buffer[4096];
+    std::string text;
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    ::pclose(pipe);
+    return text.find("IsViewable") != std::string::npos;
   }
 
   // Reads the window back; with VIPLA_SCREENSHOT_DIR set, also saves it as <name>.bmp there.
@@ -125,8 +139,7 @@ struct TOnScreen : ::testing::Test {
   }
 };
 
-// Below the other tests' windows where the mouse goes: real pointer motion
-// lands on whichever window is on top.
+// Lower down the screen, where real pointer motion meets no other window.
 struct TOnScreenApart : TOnScreen {
   TOnScreenApart() : TOnScreen(0, 480) {}
 };
@@ -184,7 +197,7 @@ TEST_F(TOnScreen, PickersAndNotifyLinesScaleWithThePictureInABiggerWindow) {
   form->NotifyLines.Add("Level 7");
   form->NotifyLines.Add("Maze1.maz loaded");
   SDL_SetWindowSize(platform->Window().Window(), 1600, 1200);
-  Pump([] { return false; }, 300);
+  ASSERT_TRUE(Pump([this] { return platform->Window().ClientSize().x == 1600; }, 3000)) << "the window kept its size";
   form->Invalidate();
   app.ProcessMessages();
 
@@ -204,11 +217,14 @@ TEST_F(TOnScreen, PickersAndNotifyLinesScaleWithThePictureInABiggerWindow) {
 
 TEST_F(TOnScreen, HidingAPanelTakesItOffTheScreen) {
   form->Menu->SetVisible(false);
-  Pump([] { return false; }, 50);
-  int w = 0;
-  int h = 0;
-  std::vector<std::uint32_t> pixels = platform->Window().ReadPixels(&w, &h);
-  EXPECT_EQ(PixelAt(pixels, w, 250, 330), kPicture);
+  EXPECT_TRUE(Pump(
+      [this] {
+        int w = 0;
+        std::vector<std::uint32_t> pixels = platform->Window().ReadPixels(&w, nullptr);
+        return PixelAt(pixels, w, 250, 330) == kPicture;
+      },
+      2000))
+      << "the menu panel is still drawn";
 }
 
 TEST_F(TOnScreen, SdlKeysArriveAsVirtualKeyCodes) {
@@ -267,14 +283,18 @@ TEST_F(TOnScreen, AnEscapedExceptionShowsARealMessageBoxTitledWithTheApplication
   app.Title = "Vipla box test";
   // Closes the box by its title, as a person would with Enter, for up to 20 s.
   // (xdotool cannot read the title type SDL's box sets; xwininfo can.)
-  std::system(
-      "(seen=; for i in $(seq 200); do "
-      "id=$(xwininfo -root -tree | grep '\"Vipla box test\"' | awk '{print $1}' | head -1); "
-      "if [ -n \"$id\" ]; then seen=1; xdotool key --window $id Return; elif [ -n \"$seen\" ]; then exit; fi; "
-      "sleep 0.1; done) >/dev/null 2>&1 &");
+  // The closer runs in a process group of its own, ended with the test.
+  testx::TChildSpec closer;
+  closer.Argv = {"sh", "-c",
+                 "seen=; for i in $(seq 200); do "
+                 "id=$(xwininfo -root -tree | grep '\"Vipla box test\"' | awk '{print $1}' | head -1); "
+                 "if [ -n \"$id\" ]; then seen=1; xdotool key --window $id Return; elif [ -n \"$seen\" ]; then exit; fi; "
+                 "sleep 0.1; done"};
+  const pid_t closing = testx::SpawnInGroup(closer);
   auto start = std::chrono::steady_clock::now();
   app.Guard([] { throw Exception("Invalid file name - nowhere\\x.maz"); });
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the box was never closed";
+  testx::EndGroup(closing);
   EXPECT_EQ(platform->Boxes().Shown, 1);
   form->Keys.clear();
   Push(SDL_SCANCODE_A, SDLK_a);  // the loop goes on
@@ -283,6 +303,7 @@ TEST_F(TOnScreen, AnEscapedExceptionShowsARealMessageBoxTitledWithTheApplication
 }
 
 TEST(OpenMainWindow, OpensTitledAtAWholeMultipleOf800x600) {
+  testx::TestServer();
   auto window = sdl::OpenMainWindow("");
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "Vipla");
   SDL_Rect usable;
