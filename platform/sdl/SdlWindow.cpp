@@ -52,6 +52,9 @@ std::string NoDisplay() {
 // dummy), and the program would run unseen: those only when asked for.
 void StartVideo() {
   KeepToExistingSessionBus();
+  // SIGTERM and SIGINT are the platform's own (TQuitSignals): SDL's handler
+  // leaves a loop that waits without a timeout deaf to them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (Named("SDL_VIDEODRIVER")) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       throw Exception(std::string("Can't open the display: ") + SDL_GetError());

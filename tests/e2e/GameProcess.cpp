@@ -293,6 +293,29 @@ std::optional<TShot> TGameProcess::Screenshot() {
   return shot;
 }
 
+bool TGameProcess::WaitUntilIdle(std::chrono::milliseconds timeout) {
+  // The system call the main thread sleeps in, from /proc: poll with a timeout
+  // of -1, or ppoll with no timeout at all.
+#if defined(__x86_64__)
+  constexpr long kPoll = 7;
+  constexpr long kPpoll = 271;
+#elif defined(__aarch64__)
+  constexpr long kPoll = -1;
+  constexpr long kPpoll = 73;
+#endif
+  const std::string path = "/proc/" + std::to_string(fPid) + "/task/" + std::to_string(fPid) + "/syscall";
+  return testx::WaitUntil(
+      [&] {
+        std::ifstream in(path);
+        long call = -2;
+        std::string fds, count, wait;
+        if (!(in >> call >> fds >> count >> wait)) return false;
+        const unsigned long long value = std::strtoull(wait.c_str(), nullptr, 16);
+        return (call == kPoll && value == 0xFFFFFFFFull) || (call == kPpoll && value == 0);
+      },
+      timeout, std::chrono::milliseconds(10));
+}
+
 std::optional<int> TGameProcess::WaitExit(std::chrono::milliseconds timeout) {
   if (fStatus || fPid <= 0) return fStatus;
   // The ended program is not reaped here: its group is ended, and the number

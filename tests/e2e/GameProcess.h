@@ -100,6 +100,10 @@ class TGameProcess {
   // The window's content as it is on screen now.
   std::optional<TShot> Screenshot();
 
+  // Waits until the program's main thread is blocked waiting for events with
+  // no timeout (no timer due, nothing to draw); true when it was in time.
+  bool WaitUntilIdle(std::chrono::milliseconds timeout);
+
   // Exit status once the program has ended within the timeout, else empty.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout);
   bool Running();

@@ -258,15 +258,30 @@ TEST_F(PlayTest, EndsWhenToldAndWritesNothingToDisk) {
   };
   const std::vector<std::string> programFiles = listing(kBin);
 
-  for (const bool signal : {true, false}) {
-    // A termination signal and the window's close button both reach the loop as a quit.
-    SCOPED_TRACE(signal ? "SIGTERM" : "closed window");
-    e2e::TGameProcess game(kBin + "/vipla", {"+NEW_GAME", "+SHOW_MENU"}, Scratch.Path().string(),
-                           {{"SDL_AUDIODRIVER", "dummy"}});
+  // A termination signal, an interrupt and the window's close button all reach
+  // the loop as a quit, also when it waits for events with no timeout.
+  const struct {
+    const char* Name;
+    bool Playing;
+    int Signal;  // 0: the window's close button
+  } ways[] = {
+      {"SIGTERM while a game plays", true, SIGTERM},
+      {"SIGTERM at the idle menu", false, SIGTERM},
+      {"SIGINT at the idle menu", false, SIGINT},
+      {"the window closed", true, 0},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Name);
+    const std::vector<std::string> args =
+        way.Playing ? std::vector<std::string>{"+NEW_GAME", "+SHOW_MENU"} : std::vector<std::string>{};
+    e2e::TGameProcess game(kBin + "/vipla", args, Scratch.Path().string(), {{"SDL_AUDIODRIVER", "dummy"}});
     ASSERT_TRUE(game.WaitForLine("Execing CONFIG.CFG", 10s));
     ASSERT_FALSE(game.WindowId().empty());
-    if (signal) {
-      ::kill(game.Pid(), SIGTERM);
+    if (!way.Playing) {
+      ASSERT_TRUE(game.WaitUntilIdle(10s)) << "the loop never waited for events alone";
+    }
+    if (way.Signal != 0) {
+      ::kill(game.Pid(), way.Signal);
     } else {
       ASSERT_TRUE(game.CloseWindow());
     }
