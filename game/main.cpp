@@ -25,6 +25,11 @@ std::string ProgramFolder() {
   return program.substr(0, program.find_last_of('/') + 1);
 }
 
+// Marks the end of main's scope in the quit trace: the devices are gone.
+struct TDevicesGoneTrace {
+  ~TDevicesGoneTrace() { kernel::TraceQuit("devices gone"); }
+};
+
 // The application and its main form until the loop ends; when this returns the
 // form and its components (the sound device's output among them) are gone.
 void RunGame(const TLaunchArguments& launch) {
@@ -63,6 +68,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const TDevicesGoneTrace devicesGone;
   // The devices: window with the controls, events and message boxes; display; sound.
   std::unique_ptr<sdl::TSdlPlatform> platform;
   try {
