@@ -59,7 +59,11 @@ class MenusTest : public ::testing::Test {
     form->iLevel = 5;
     form->KeyComs->Bind("A", "ECHO bound A");
     form->KeyComs->Bind("Left", "+LEFT");
+    Pump();  // the form shows: New Game takes the focus
   }
+
+  // The focus on the window itself, as once a game has started.
+  void FocusWindow() { form->SetActiveControl(nullptr); }
 
   // Runs what is queued, as the message loop does.
   void Pump() { app.ProcessMessages(); }
@@ -80,6 +84,7 @@ class MenusTest : public ::testing::Test {
   }
   // Opens the console and puts the focus in its edit box.
   void FocusConsole() {
+    FocusWindow();
     Press(kConsoleKey);
     ClickOn(form->C_Edit);
     ASSERT_TRUE(form->C_Edit->Focused());
@@ -98,6 +103,7 @@ class MenusTest : public ::testing::Test {
 };
 
 TEST_F(MenusTest, ConsoleKeyOnTheFormOpensWithAnEmptyEditBoxAndLeavesTheFocusOnTheForm) {
+  FocusWindow();
   form->C_Edit->Text = "left over";
   Press(kConsoleKey);
   EXPECT_TRUE(form->Console_P->Visible());
@@ -309,6 +315,7 @@ TEST_F(MenusTest, EchoRepliesShowAsNotifyLinesOnlyWhileTheConsoleIsHidden) {
   form->ExecCommand("EXEC last-echo.cfg", true);  // its ECHO runs unechoed, its reply is no ECHO
   EXPECT_EQ(form->NotifyLines.Lines(), (std::vector<std::string>{"Game Over"}));
 
+  FocusWindow();
   Press(kConsoleKey);
   EXPECT_TRUE(form->NotifyLines.Lines().empty()) << "the open console shows them";
   form->ExecCommand("ECHO seen in the memo", true);
