@@ -1,6 +1,7 @@
 #include "platform/fake/FakeEvents.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace fake {
 namespace {
@@ -83,6 +84,7 @@ bool TFakeEvents::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
   }
   TStep& front = fSteps.front();
   if (!front.IsWait) {
+    if (front.Event.Kind == vcl::TEventKind::KeyDown) fLastKey = front.Event.Key;
     event = front.Event;
     fSteps.pop_front();
     return true;
@@ -101,9 +103,10 @@ void TFakeEvents::Refresh(TForm&, bool formChanged) {
 }
 
 void TFakeEvents::ConsumeKey() {
-  while (!fSteps.empty() && !fSteps.front().IsWait && fSteps.front().Event.Kind == vcl::TEventKind::Char) {
-    fSteps.pop_front();
-  }
+  // The key's own text follows it at once: one character that the key types.
+  if (fSteps.empty() || fSteps.front().IsWait || fSteps.front().Event.Kind != vcl::TEventKind::Char) return;
+  const auto typed = static_cast<WORD>(std::toupper(static_cast<unsigned char>(fSteps.front().Event.Char)));
+  if (typed == fLastKey) fSteps.pop_front();
 }
 
 }  // namespace fake

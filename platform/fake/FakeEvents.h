@@ -48,7 +48,7 @@ class TFakeEvents : public vcl::IEventSource {
 
   bool WaitEvent(vcl::TInputEvent& event, int timeoutMs) override;
   void Refresh(TForm& form, bool formChanged) override;
-  // Drops the characters queued right after the key, as the text that key typed.
+  // Drops the character queued right after the last key when that key types it (Space a space).
   void ConsumeKey() override;
 
  private:
@@ -61,6 +61,7 @@ class TFakeEvents : public vcl::IEventSource {
 
   std::deque<TStep> fSteps;
   bool fPictureChanged = false;
+  WORD fLastKey = 0;  // the last key delivered
   vcl::IEventSource* fPreviousSource;
   vcl::TClockFn fPreviousClock;
 };

@@ -44,6 +44,7 @@ int TVertScrollBar::FirstForThumb(int thumbTop) const {
 }
 
 bool TScrollBarMouse::Press(const TVertScrollBar& bar, int x, int y, int& first) {
+  fGrab = -1;
   if (!bar.Contains(x, y)) return false;
   first = bar.First();
   if (!bar.Active()) return true;
