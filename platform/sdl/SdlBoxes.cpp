@@ -58,6 +58,7 @@ void DrawMessageBox(ImDrawList& list, TMessageBox& box, const TBoxText& text, Im
   list.AddRect(oa, ob, kTitle, 0.0f, 0, std::max(1.0f, std::floor(2 * scale)));
   const float okW = text.Width("OK");
   text.Draw({std::floor((oa.x + ob.x - okW) / 2), std::floor((oa.y + ob.y - text.LineHeight) / 2)}, kText, "OK");
+  text.Ring(oa, ob);
   list.PopClipRect();
 }
 

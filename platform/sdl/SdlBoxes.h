@@ -11,11 +11,13 @@ struct TMessageBox;
 
 namespace sdl {
 
-// How the controls draw text, lent to the box: positions and sizes in window pixels.
+// How the controls draw, lent to the box: positions and sizes in window pixels.
 struct TBoxText {
   std::function<void(ImVec2 at, ImU32 colour, std::string_view text)> Draw;
   std::function<float(std::string_view text)> Width;
   float LineHeight = 0;
+  // The focus ring inside a rectangle.
+  std::function<void(ImVec2 a, ImVec2 b)> Ring;
 };
 
 // Lays the box out again with the font it is drawn in (the modal loop then

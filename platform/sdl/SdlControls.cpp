@@ -243,6 +243,7 @@ void TSdlControls::Draw() {
     text.Draw = [&list, font](ImVec2 at, ImU32 colour, std::string_view shown) { Text(list, font, at, colour, shown); };
     text.Width = [font](std::string_view shown) { return TextWidth(font, shown); };
     text.LineHeight = font->FontSize;
+    text.Ring = [&list, scale](ImVec2 a, ImVec2 b) { FocusRing(list, a, b, scale); };
     DrawMessageBox(list, *box, text, {originX, originY},
                    {static_cast<float>(picture.right), static_cast<float>(picture.bottom)}, scale);
   }

@@ -116,9 +116,10 @@ struct TOnScreen : ::testing::Test {
 
   unsigned long XWindow() { return X11WindowOf(platform->Window().Window()); }
 
-  void Push(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod = KMOD_NONE) {
+  void Push(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
+    e.key.repeat = repeat;
     e.key.windowID = SDL_GetWindowID(platform->Window().Window());
     e.key.keysym.scancode = scancode;
     e.key.keysym.sym = keycode;
@@ -280,6 +281,7 @@ TEST_F(TOnScreen, AnEscapedExceptionShowsABoxInTheWindowThatKeysPressedMeanwhile
     layout = ShownMessageBox()->Layout;  // as the font laid it out
     Push(SDL_SCANCODE_A, SDLK_a);
     Push(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    Push(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 1);  // Escape held: its repeats go with the box
   };
   testing::internal::CaptureStderr();
   app.Guard([] { throw Exception("Invalid file name - nowhere\\x.maz"); });
@@ -299,7 +301,7 @@ TEST_F(TOnScreen, AnEscapedExceptionShowsABoxInTheWindowThatKeysPressedMeanwhile
   EXPECT_TRUE(form->Keys.empty()) << "the A pressed while the box was up reached the form";
   Push(SDL_SCANCODE_A, SDLK_a);  // the loop goes on
   Pump([this] { return !form->Keys.empty(); }, 1000);
-  EXPECT_EQ(form->Keys, (std::vector<WORD>{'A'}));
+  EXPECT_EQ(form->Keys, (std::vector<WORD>{'A'})) << "the held Escape's repeat came through";
 }
 
 TEST_F(TOnScreen, TheFocusedControlCarriesADottedRing) {
