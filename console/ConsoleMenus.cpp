@@ -96,6 +96,7 @@ void TMainForm::CreateConsoleAndMenus() {
   LevelTB->TickMarks = TTickMark::tmBottomRight;
   LOkB = Place<TButton>(*this, LevelGB, "LOkB", 56, 72, 89, 25);
   LOkB->Caption = "OK";
+  LOkB->Default = true;  // Enter on the track bar closes and applies
 
   MazeGB = Place<TGroupBox>(*this, this, "MazeGB", 504, 192, 201, 169);
   MazeGB->Caption = "Choose Maze";
@@ -105,6 +106,7 @@ void TMainForm::CreateConsoleAndMenus() {
   MazeList->ItemHeight = 16;
   MOkB = Place<TButton>(*this, MazeGB, "MOkB", 56, 128, 91, 25);
   MOkB->Caption = "OK";
+  MOkB->Default = true;  // Enter in the list closes and applies
 
   const TNotifyEvent menuClick = [this](TObject* Sender) { MenuClick(Sender); };
   for (TButton* button : {NewGameB, LevelB, MazeB, ExitB, LOkB, MOkB}) button->OnClick = menuClick;
@@ -112,6 +114,16 @@ void TMainForm::CreateConsoleAndMenus() {
 }
 
 void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (ActiveControl() != nullptr) {
+    // Seen first while a control holds the focus: the keys are the control's, but
+    // the console key opens the console from anywhere. The edit box keeps its own.
+    if (Key == kConsoleKey && ActiveControl() != C_Edit) {
+      ToggleConsole(*this);
+      C_Edit->Text.clear();
+      Key = 0;
+    }
+    return;
+  }
   if (Key == kConsoleKey) {
     ToggleConsole(*this);
     C_Edit->Text.clear();

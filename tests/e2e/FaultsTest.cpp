@@ -92,22 +92,10 @@ class FaultsTest : public testing::Test {
     return std::make_unique<e2e::TGameProcess>((Copy.Path() / "vipla").string(), args, Copy.Path().string(), env);
   }
 
-  // The error comes up in a message box, which is closed from outside. Under
-  // AddressSanitizer SDL's X11 box (drawn by a forked helper) can crash before
-  // it shows; the program then writes the text to its standard error, so there
-  // the text is checked instead, in this run's standard error alone.
+  // The error comes up in the program's message box, which is closed with a
+  // key; its text is read from this run's standard error alone.
   void ExpectErrorBox(e2e::TGameProcess& game, const std::string& text) {
-    if (game.CloseMessageBox(15s)) return;
-#if defined(__SANITIZE_ADDRESS__)
-    const auto boxed = [&] {
-      std::istringstream errors(game.ErrorText());
-      for (std::string line; std::getline(errors, line);) {
-        if (line.rfind("[Vipla] ", 0) == 0 && line.find(text) != std::string::npos) return true;
-      }
-      return false;
-    };
-    if (testx::WaitUntil(boxed, 5s, 100ms)) return;
-#endif
+    if (game.CloseMessageBox(text, 15s)) return;
     ADD_FAILURE() << "no message box came up about " << text << "; standard error:\n" << game.ErrorText();
   }
 
@@ -276,7 +264,7 @@ TEST_F(FaultsTest, TheMazePickerOnAFolderThatIsGoneGivesABoxAndTheGameGoesOn) {
   fs::remove_all(Copy.Path() / "Mazes");
 
   game->Key("alt+m");  // the Maze button opens the picker on the maze's folder
-  ASSERT_TRUE(game->CloseMessageBox(5s)) << "opening the picker on a folder that is gone showed no message box";
+  ExpectErrorBox(*game, "Invalid file name - ");
   game->Key("alt+m");  // and closes it again: nothing chosen, the maze stays
   EXPECT_TRUE(game->WaitForLine("szMazeName: Mazes\\Open.maz", 5s));
   game->Key("alt+n");  // New Game

@@ -227,43 +227,50 @@ bool TGameProcess::CloseWindow() {
   return !id.empty() && X(std::string(VIPLA_CLOSE_WINDOW_TOOL) + " " + id) == 0;
 }
 
-bool TGameProcess::CloseMessageBox(std::chrono::milliseconds timeout) {
-  const std::string main = WindowId(std::chrono::milliseconds(0));
-  const unsigned long mainId = main.empty() ? 0 : std::strtoul(main.c_str(), nullptr, 0);
-  // xdotool cannot read the title type SDL sets on its box; xwininfo can. The
-  // box is a top-level window titled like the main window but without the
-  // program's class (xwininfo prints "()"), made transient for the main window.
-  auto boxes = [&] {
-    std::string out;
-    std::vector<std::string> found;
-    if (X("xwininfo -root -children", &out) != 0) return found;
-    std::size_t start = 0;
-    while (start < out.size()) {
-      std::size_t end = out.find('\n', start);
-      if (end == std::string::npos) end = out.size();
-      const std::string line = out.substr(start, end - start);
-      start = end + 1;
-      const std::size_t hex = line.find("0x");
-      if (hex == std::string::npos || line.find("\"Vipla\": ()") == std::string::npos) continue;
-      const std::string id = line.substr(hex, line.find(' ', hex) - hex);
-      std::string owner;
-      X("xprop -id " + id + " WM_TRANSIENT_FOR", &owner);
-      const std::size_t at = owner.find("0x");
-      const unsigned long ownerId = at == std::string::npos ? 0 : std::strtoul(owner.c_str() + at, nullptr, 16);
-      if (mainId == 0 || ownerId == mainId) found.push_back(id);
+bool TGameProcess::WaitForMessageBox(const std::string& text, std::chrono::milliseconds timeout) {
+  // The box lines of this run's standard error; whole lines only: one still
+  // being written counts once it ends.
+  auto boxes = [this] {
+    std::vector<std::string> lines;
+    const std::string errors = ErrorText();
+    for (std::size_t start = 0, end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
+      if (errors.compare(start, 8, "[Vipla] ") == 0) lines.push_back(errors.substr(start, end - start));
     }
-    return found;
+    return lines;
   };
-  bool seen = false;
-  return testx::WaitUntil(
+  std::vector<std::string> seen;
+  testx::WaitUntil(
       [&] {
-        const std::vector<std::string> open = boxes();
-        if (open.empty()) return seen;
-        seen = true;
-        for (const std::string& id : open) X("xdotool key --window " + id + " Return");
-        return false;
+        seen = boxes();
+        return seen.size() > fBoxesSeen || !Running();
       },
-      timeout, std::chrono::milliseconds(100));
+      timeout);
+  if (seen.size() <= fBoxesSeen) return false;
+  return seen[fBoxesSeen++].find(text) != std::string::npos;
+}
+
+bool TGameProcess::CloseMessageBox(const std::string& text, std::chrono::milliseconds timeout) {
+  if (!WaitForMessageBox(text, timeout)) return false;
+  // The text is written just before the box's loop starts: a key sent now reaches the box.
+  Key("Escape");
+  return true;
+}
+
+void TGameProcess::Wheel(int x, int y, int notches) {
+  X("xdotool mousemove --sync --window " + WindowId() + " " + std::to_string(x) + " " + std::to_string(y) +
+    " click --repeat " + std::to_string(notches < 0 ? -notches : notches) + " --delay 50 " + (notches < 0 ? "5" : "4"));
+}
+
+void TGameProcess::Drag(int x0, int y0, int x1, int y1) {
+  const std::string id = WindowId();
+  auto move = [&id](int x, int y) {
+    return " mousemove --sync --window " + id + " " + std::to_string(x) + " " + std::to_string(y);
+  };
+  X("xdotool" + move(x0, y0) + " mousedown 1" + move((x0 + x1) / 2, (y0 + y1) / 2) + move(x1, y1) + " mouseup 1");
+}
+
+void TGameProcess::Resize(int width, int height) {
+  X("xdotool windowsize --sync " + WindowId() + " " + std::to_string(width) + " " + std::to_string(height));
 }
 
 std::optional<TShot> TGameProcess::Screenshot() {

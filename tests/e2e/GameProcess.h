@@ -88,14 +88,21 @@ class TGameProcess {
   // A click at window coordinates, once the pointer is there.
   void Click(int x, int y);
   void DoubleClick(int x, int y);
+  // The wheel turned at window coordinates: notches away from the user, negative towards.
+  void Wheel(int x, int y, int notches);
+  // A press at one point, dragged to another and let go there.
+  void Drag(int x0, int y0, int x1, int y1);
+  // The window's size (without a window manager the picture follows at once).
+  void Resize(int width, int height);
   // Asks the window to close, as its close button does.
   bool CloseWindow();
 
-  // Closes the program's message box (a top-level window titled "Vipla",
-  // transient for the program's main window) with Return. Its text cannot be
-  // read from outside, so this only tells whether a box came up within the
-  // timeout and went away.
-  bool CloseMessageBox(std::chrono::milliseconds timeout);
+  // The program draws its message boxes inside its window and writes each
+  // box's text to its standard error as "[Vipla] text". These wait for the
+  // next box of this run to come up and tell whether its text holds `text`;
+  // the second then closes it with Escape.
+  bool WaitForMessageBox(const std::string& text, std::chrono::milliseconds timeout);
+  bool CloseMessageBox(const std::string& text, std::chrono::milliseconds timeout);
 
   // The window's content as it is on screen now.
   std::optional<TShot> Screenshot();
@@ -126,6 +133,7 @@ class TGameProcess {
   bool fReaderDone = false;
   std::optional<int> fStatus;
   std::string fWindow;
+  std::size_t fBoxesSeen = 0;  // boxes already waited for
 };
 
 }  // namespace e2e
