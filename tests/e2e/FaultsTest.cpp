@@ -101,10 +101,12 @@ class FaultsTest : public testing::Test {
 
   // Still running, then closed from outside as a user closes the window: the
   // loop ends and the program returns 0 (a sanitizer report would change that).
+  // With SDL's ALSA driver the process ends only once its hot-plug thread,
+  // at nice 19, has had the processor: seconds on a machine that is busy.
   static void CloseAndExpectCleanEnd(e2e::TGameProcess& game) {
     ASSERT_TRUE(game.Running()) << "the program ended on its own";
     ::kill(game.Pid(), SIGTERM);
-    EXPECT_EQ(game.WaitExit(10s), std::optional<int>(0));
+    EXPECT_EQ(game.WaitExit(30s), std::optional<int>(0));
   }
 
   // The console lines printed before the line holding `marker`.
