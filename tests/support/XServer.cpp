@@ -63,10 +63,12 @@ bool ManagerReady(const std::string& display) {
   return text.find("window id") != std::string::npos;
 }
 
-// jwm without its panel, so the whole screen is the windows' to use.
-std::string ManagerConfig() {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("vipla-tests-jwmrc-" + std::to_string(::getpid()))).string();
+// jwm without its panel, so the whole screen is the windows' to use; a file
+// of each server's own, removed with it.
+std::string ManagerConfig(const std::string& display) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("vipla-tests-jwmrc-" + std::to_string(::getpid()) + "-" + display.substr(1)))
+                               .string();
   std::ofstream(path, std::ios::trunc) << "<?xml version=\"1.0\"?>\n<JWM>\n  <Desktops width=\"1\" height=\"1\"/>\n"
                                           "  <FocusModel>click</FocusModel>\n"
                                           "  <Key mask=\"A\" key=\"F4\">close</Key>\n</JWM>\n";
@@ -214,7 +216,8 @@ TXServer::TXServer(const TXServerOptions& options) : fOptions(options) {
   if (!options.WindowManager) return;
 
   TChildSpec manager;
-  manager.Argv = {"jwm", "-f", ManagerConfig()};
+  fManagerConfig = ManagerConfig(fDisplay);
+  manager.Argv = {"jwm", "-f", fManagerConfig};
   manager.Env = {{"DISPLAY", fDisplay}};
   fManager = SpawnInGroup(manager);
   if (!WaitUntil([this] { return ManagerReady(fDisplay); }, std::chrono::seconds(10), std::chrono::milliseconds(50))) {
@@ -225,6 +228,7 @@ TXServer::TXServer(const TXServerOptions& options) : fOptions(options) {
 TXServer::~TXServer() {
   EndGroup(fManager);
   EndGroup(fServer);
+  if (!fManagerConfig.empty()) std::remove(fManagerConfig.c_str());
 }
 
 namespace {

@@ -63,6 +63,7 @@ class TXServer {
   TXServerOptions fOptions;
   pid_t fServer = -1;
   pid_t fManager = -1;
+  std::string fManagerConfig;
   std::string fDisplay;
   std::string fError;
 };
