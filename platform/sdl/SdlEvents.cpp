@@ -91,21 +91,10 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
 }
 
 bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY) const {
-  // Window coordinates may differ from the renderer's pixels on high-density screens.
   int windowW = 0;
   int windowH = 0;
   SDL_GetWindowSize(fWindow.Window(), &windowW, &windowH);
-  POINT pixels = fWindow.ClientSize();
-  if (windowW <= 0 || windowH <= 0) return false;
-  long long px = static_cast<long long>(x) * pixels.x / windowW;
-  long long py = static_cast<long long>(y) * pixels.y / windowH;
-  RECT r = fWindow.PictureRect();
-  int w = r.right - r.left;
-  int h = r.bottom - r.top;
-  if (w <= 0 || h <= 0 || px < r.left || py < r.top || px >= r.right || py >= r.bottom) return false;
-  pictureX = static_cast<int>((px - r.left) * 800 / w);
-  pictureY = static_cast<int>((py - r.top) * 600 / h);
-  return true;
+  return sdl::WindowToPicture({windowW, windowH}, fWindow.ClientSize(), fWindow.PictureRect(), x, y, pictureX, pictureY);
 }
 
 void TSdlEventSource::Refresh(TForm& form, bool formChanged) {

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <sys/stat.h>
 
@@ -31,6 +32,31 @@ void KeepToExistingSessionBus() {
     if (stat((std::string(runtime) + "/bus").c_str(), &bus) == 0) return;  // libdbus finds it there
   }
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
+// True when a window manager announces itself on the window's X display. Without
+// one, SDL's full screen only asks the absent manager, and the window stays as it was.
+bool HasWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) {
+    Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                    &count, &after, &data);
+    if (data != nullptr) XFree(data);
+    return status == Success && type == XA_WINDOW && count == 1;
+  }
+#endif
+  return true;
 }
 
 void StartVideo() {
@@ -104,11 +130,34 @@ bool TSdlWindow::SetIcon(const std::string& bmpPath) {
 }
 
 void TSdlWindow::ToggleFullScreen() {
-  SDL_SetWindowFullscreen(fWindow, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   fPictureChanged = true;
+  if (fCovering) {
+    fCovering = false;
+    SDL_SetWindowSize(fWindow, fWindowedW, fWindowedH);
+    SDL_SetWindowPosition(fWindow, fWindowedX, fWindowedY);
+    return;
+  }
+  if (FullScreen()) {
+    SDL_SetWindowFullscreen(fWindow, 0);
+    return;
+  }
+  if (HasWindowManager(fWindow)) {
+    SDL_SetWindowFullscreen(fWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(fWindow)), &display) != 0) return;
+  SDL_GetWindowPosition(fWindow, &fWindowedX, &fWindowedY);
+  SDL_GetWindowSize(fWindow, &fWindowedW, &fWindowedH);
+  fCovering = true;
+  SDL_SetWindowPosition(fWindow, display.x, display.y);
+  SDL_SetWindowSize(fWindow, display.w, display.h);
+  SDL_RaiseWindow(fWindow);
 }
 
-bool TSdlWindow::FullScreen() const { return (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool TSdlWindow::FullScreen() const {
+  return fCovering || (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 POINT TSdlWindow::ClientSize() const {
   int w = 0;
@@ -118,17 +167,7 @@ POINT TSdlWindow::ClientSize() const {
 }
 
 RECT TSdlWindow::PictureRect() const {
-  POINT client = ClientSize();
-  int pw = fPictureW > 0 ? fPictureW : 800;
-  int ph = fPictureH > 0 ? fPictureH : 600;
-  // Whole-number scales keep pixels sharp; below 1:1 or between, fit exactly.
-  double scale = std::min(static_cast<double>(client.x) / pw, static_cast<double>(client.y) / ph);
-  if (scale >= 1.0) scale = std::floor(scale);
-  int w = static_cast<int>(pw * scale);
-  int h = static_cast<int>(ph * scale);
-  LONG left = (client.x - w) / 2;
-  LONG top = (client.y - h) / 2;
-  return {left, top, left + w, top + h};
+  return FitPicture(ClientSize(), fPictureW > 0 ? fPictureW : 800, fPictureH > 0 ? fPictureH : 600);
 }
 
 void TSdlWindow::Repaint() {
@@ -140,6 +179,9 @@ void TSdlWindow::Repaint() {
     SDL_RenderClear(fRenderer);
   }
   if (fTexture != nullptr) {
+    // Whole multiples copy pixels as they are; any other scale blends neighbours,
+    // or thin lines and letters would come out uneven.
+    SDL_SetTextureScaleMode(fTexture, WholeScale(r, fPictureW) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_Rect dst{r.left, r.top, r.right - r.left, r.bottom - r.top};
     SDL_RenderCopy(fRenderer, fTexture, nullptr, &dst);
   }
@@ -161,11 +203,47 @@ std::vector<std::uint32_t> TSdlWindow::ReadPixels(int* width, int* height) const
   return pixels;
 }
 
+RECT FitPicture(POINT client, int pictureW, int pictureH) {
+  if (client.x <= 0 || client.y <= 0 || pictureW <= 0 || pictureH <= 0) return {0, 0, 0, 0};
+  long long w = client.x;
+  long long h = client.y;
+  if (w * pictureH > h * pictureW) {
+    w = h * pictureW / pictureH;
+  } else {
+    h = w * pictureH / pictureW;
+  }
+  // Within 2 % above a whole multiple, the multiple: sharp pixels for a few more pixels of bar.
+  const long long whole = w / pictureW;
+  if (whole >= 1 && (w - whole * pictureW) * 50 < whole * pictureW) {
+    w = whole * pictureW;
+    h = whole * pictureH;
+  }
+  const auto left = static_cast<LONG>((client.x - w) / 2);
+  const auto top = static_cast<LONG>((client.y - h) / 2);
+  return {left, top, left + static_cast<LONG>(w), top + static_cast<LONG>(h)};
+}
+
+bool WholeScale(const RECT& picture, int pictureW) {
+  const LONG w = picture.right - picture.left;
+  return pictureW > 0 && w >= pictureW && w % pictureW == 0;
+}
+
+bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY) {
+  if (windowSize.x <= 0 || windowSize.y <= 0) return false;
+  const long long px = static_cast<long long>(x) * pixels.x / windowSize.x;
+  const long long py = static_cast<long long>(y) * pixels.y / windowSize.y;
+  const long long w = picture.right - picture.left;
+  const long long h = picture.bottom - picture.top;
+  if (w <= 0 || h <= 0 || px < picture.left || py < picture.top || px >= picture.right || py >= picture.bottom) return false;
+  pictureX = static_cast<int>((px - picture.left) * 800 / w);
+  pictureY = static_cast<int>((py - picture.top) * 600 / h);
+  return true;
+}
+
 POINT MainWindowSize(int usableWidth, int usableHeight) {
-  int k = std::min(usableWidth / 800, usableHeight / 600);
-  if (k >= 1) return {800 * k, 600 * k};
-  int w = std::max(1, std::min(usableWidth, usableHeight * 4 / 3));
-  return {w, std::max(1, w * 3 / 4)};
+  int w = std::max(4, std::min(usableWidth, usableHeight * 4 / 3));
+  w -= w % 4;
+  return {w, w / 4 * 3};
 }
 
 std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath) {

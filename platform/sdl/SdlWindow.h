@@ -58,7 +58,7 @@ class TSdlWindow {
   int PictureWidth() const { return fPictureW; }
   int PictureHeight() const { return fPictureH; }
 
-  // Where the picture lands in the client area (letterboxed, 4:3 kept).
+  // Where the picture lands in the client area (FitPicture).
   RECT PictureRect() const;
   // Client area size in pixels.
   POINT ClientSize() const;
@@ -69,7 +69,8 @@ class TSdlWindow {
 
   // The window's icon from a BMP file; false when it cannot be read.
   bool SetIcon(const std::string& bmpPath);
-  // Full screen on the desktop's mode, or back to the window.
+  // Full screen on the desktop's mode, or back to the window as it was. With
+  // no window manager to ask, the window itself covers its display.
   void ToggleFullScreen();
   bool FullScreen() const;
 
@@ -84,10 +85,28 @@ class TSdlWindow {
   int fPictureH = 0;
   bool fPictureChanged = true;
   bool fFirstRepaint = true;  // marks the start-up trace
+  bool fCovering = false;      // full screen by covering the display, no window manager
+  int fWindowedX = 0;          // the window's place before it covered the display
+  int fWindowedY = 0;
+  int fWindowedW = 0;
+  int fWindowedH = 0;
 };
 
+// Where a picture of pictureW x pictureH lands in a client area: as large as
+// fits at its own aspect, centred between bars. A whole multiple of the
+// picture's size is kept when the fitted size is barely above it, so that
+// pixels stay sharp; any other scale is filtered when drawn.
+RECT FitPicture(POINT client, int pictureW, int pictureH);
+// True when the picture in `picture` is a whole multiple of pictureW.
+bool WholeScale(const RECT& picture, int pictureW);
+
+// Where a point of the window (window coordinates, which may differ from the
+// renderer's pixels on high-density screens) lands in 800 x 600 picture
+// coordinates; false outside the picture.
+bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY);
+
 // The client size of the main window on a usable screen area: the largest
-// whole multiple of 800 x 600 that fits, or 4:3 fitted into a smaller screen.
+// 4:3 size that fits (1440 x 1080 on a 1920 x 1080 screen).
 POINT MainWindowSize(int usableWidth, int usableHeight);
 
 // The program's window: titled "Vipla", resizable, maximized where a window
