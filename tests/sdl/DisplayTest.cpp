@@ -282,7 +282,7 @@ TEST_F(TOnScreen, AnEscapedExceptionShowsARealMessageBoxTitledWithTheApplication
   EXPECT_EQ(form->Keys, (std::vector<WORD>{'A'}));
 }
 
-TEST(OpenMainWindow, OpensTitledAtAWholeMultipleOf800x600) {
+TEST(OpenMainWindow, OpensTitledAtTheLargest4By3SizeOfTheScreen) {
   auto window = sdl::OpenMainWindow("");
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "Vipla");
   SDL_Rect usable;
