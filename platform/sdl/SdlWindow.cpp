@@ -139,9 +139,11 @@ void TSdlWindow::ToggleFullScreen() {
   }
   if (FullScreen()) {
     SDL_SetWindowFullscreen(fWindow, 0);
+    if (fWasMaximized) SDL_MaximizeWindow(fWindow);  // SDL comes back at the size from before maximizing
     return;
   }
   if (HasWindowManager(fWindow)) {
+    fWasMaximized = (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_MAXIMIZED) != 0;
     SDL_SetWindowFullscreen(fWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }

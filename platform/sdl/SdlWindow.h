@@ -85,6 +85,7 @@ class TSdlWindow {
   int fPictureH = 0;
   bool fPictureChanged = true;
   bool fFirstRepaint = true;  // marks the start-up trace
+  bool fWasMaximized = false;  // before the window manager made it full screen
   bool fCovering = false;      // full screen by covering the display, no window manager
   int fWindowedX = 0;          // the window's place before it covered the display
   int fWindowedY = 0;
