@@ -92,7 +92,7 @@ TSdlControls::TSdlControls(TSdlWindow& window)
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the window's cursor is SDL's
   io.BackendRendererName = "vipla_sdlrenderer";
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
-  fWindow.OnDrawOverlay = [this](SDL_Renderer*) { Draw(); };
+  fWindow.OnDrawOverlay = [this](SDL_Renderer*) { return Draw(); };
   kernel::TraceStart("controls ready");
 }
 
@@ -103,17 +103,17 @@ TSdlControls::~TSdlControls() {
   ImGui::DestroyContext(fContext);
 }
 
-void TSdlControls::Draw() {
+bool TSdlControls::Draw() {
   TForm* form = fForm != nullptr ? fForm : (Application != nullptr ? Application->MainForm() : nullptr);
-  if (form == nullptr) return;
+  if (form == nullptr) return false;
   ImGui::SetCurrentContext(fContext);
   RECT picture = fWindow.PictureRect();
   float scale = static_cast<float>(picture.right - picture.left) / 800.0f;
-  if (scale <= 0) return;
+  if (scale <= 0) return false;
   // Nothing over the picture (a game running, the menu away): no frame of controls at all.
   bool anyVisible = form->ShowNotifyLines && !form->NotifyLines.Empty();
   for (const TControl* child : form->Controls()) anyVisible = anyVisible || child->Visible();
-  if (!anyVisible) return;
+  if (!anyVisible) return false;
 
   ImGuiIO& io = ImGui::GetIO();
   POINT client = fWindow.ClientSize();
@@ -121,6 +121,7 @@ void TSdlControls::Draw() {
   io.DeltaTime = 1.0f / 60.0f;  // nothing here animates
   fFonts->SetScale(scale);
   fRenderer->DrawFrame(*fFonts, [&](ImDrawList& list) { DrawAll(list, *form, picture, scale); });
+  return true;
 }
 
 void TSdlControls::DrawAll(ImDrawList& list, TForm& form, const RECT& picture, float scale) {

@@ -34,7 +34,7 @@ class TSdlControls {
   TSdlFonts& Fonts() { return *fFonts; }
 
  private:
-  void Draw();
+  bool Draw();  // true when it drew anything
   void DrawAll(ImDrawList& list, TForm& form, const RECT& picture, float scale);
   void DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale);
   void DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale);

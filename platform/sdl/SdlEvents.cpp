@@ -26,10 +26,9 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
       event.Kind = vcl::TEventKind::Quit;
       return true;
     case SDL_WINDOWEVENT:
-      fDirty = true;  // shown, exposed, resized: draw again
-      return false;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
+      fWindow.WindowChanged();  // shown, exposed, resized: draw all of it again
       fDirty = true;
       return false;
     case SDL_KEYDOWN: {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/kernel/StartTrace.h"
@@ -94,6 +95,8 @@ TSdlWindow::TSdlWindow(const TWindowOptions& options) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Exception("Can't make a renderer: " + error);
   }
+  SDL_RendererInfo info{};
+  fSoftware = SDL_GetRendererInfo(fRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   kernel::TraceStart("renderer made");
   gCurrent = this;
 }
@@ -109,16 +112,50 @@ TSdlWindow::~TSdlWindow() {
 TSdlWindow* TSdlWindow::Current() { return gCurrent; }
 
 void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
-  if (pixels == nullptr || width <= 0 || height <= 0) return;
-  if (fTexture == nullptr || width != fPictureW || height != fPictureH) {
-    if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
-    fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (fTexture == nullptr) return;
+  if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
+  const int pitch = pitchBytes / 4;
+  if (!fSoftware) {
+    if (fTexture == nullptr || width != fPictureW || height != fPictureH) {
+      if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
+      fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+      if (fTexture == nullptr) return;
+      fPictureW = width;
+      fPictureH = height;
+    }
+    SDL_UpdateTexture(fTexture, nullptr, pixels, pitchBytes);
+    fPictureChanged = true;
+    return;
+  }
+  if (width != fPictureW || height != fPictureH) {
+    fPicture.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(&fPicture[static_cast<std::size_t>(y) * width], pixels + static_cast<std::ptrdiff_t>(y) * pitch,
+                  static_cast<std::size_t>(width) * 4);
+    }
     fPictureW = width;
     fPictureH = height;
+    fRepaintAll = true;
+    fPictureChanged = true;
+    return;
   }
-  SDL_UpdateTexture(fTexture, nullptr, pixels, pitchBytes);
-  fPictureChanged = true;
+  // Only the span of each row that differs is taken, and marked for drawing.
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    std::uint32_t* to = &fPicture[static_cast<std::size_t>(y) * width];
+    if (std::memcmp(from, to, static_cast<std::size_t>(width) * 4) == 0) continue;
+    int first = 0;
+    while (from[first] == to[first]) ++first;
+    int last = width - 1;
+    while (from[last] == to[last]) --last;
+    std::memcpy(to + first, from + first, static_cast<std::size_t>(last - first + 1) * 4);
+    if (fChanged.right <= fChanged.left) {
+      fChanged = {first, y, last + 1, y + 1};
+    } else {
+      fChanged = {std::min<LONG>(fChanged.left, first), std::min<LONG>(fChanged.top, y),
+                  std::max<LONG>(fChanged.right, last + 1), y + 1};
+    }
+    fPictureChanged = true;
+  }
 }
 
 bool TSdlWindow::SetIcon(const std::string& bmpPath) {
@@ -174,6 +211,11 @@ RECT TSdlWindow::PictureRect() const {
 
 void TSdlWindow::Repaint() {
   const RECT r = PictureRect();
+  if (!fSoftware || !RepaintDirect(r)) RepaintThroughTexture(r);
+  fFirstRepaint = false;
+}
+
+void TSdlWindow::RepaintThroughTexture(const RECT& r) {
   const POINT client = ClientSize();
   // Black bars only where the picture leaves some: a full clear costs a frame's worth of writes.
   if (fTexture == nullptr || r.left > 0 || r.top > 0 || r.right < client.x || r.bottom < client.y) {
@@ -191,7 +233,60 @@ void TSdlWindow::Repaint() {
   if (OnDrawOverlay) OnDrawOverlay(fRenderer);
   if (fFirstRepaint) kernel::TraceStart("controls drawn");
   SDL_RenderPresent(fRenderer);
-  fFirstRepaint = false;
+}
+
+bool TSdlWindow::RepaintDirect(const RECT& r) {
+  SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
+      surface->format->Gmask != 0x0000FF00 || surface->format->Bmask != 0x000000FF) {
+    return false;
+  }
+  SDL_RenderFlush(fRenderer);  // nothing of the renderer's may land after the picture
+  // All of it after a change of the window, or to clear what the controls drew;
+  // else only the part of the picture that changed.
+  const bool all = fRepaintAll || fOverlayDrawn || surface != fLastSurface || r.left != fLastPlace.left ||
+                   r.top != fLastPlace.top || r.right != fLastPlace.right || r.bottom != fLastPlace.bottom;
+  SDL_Rect changed{0, 0, 0, 0};
+  auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+  const int pitch = surface->pitch / 4;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (all) {
+    const SDL_Rect bars[] = {{0, 0, surface->w, r.top},
+                             {0, r.bottom, surface->w, surface->h - r.bottom},
+                             {0, r.top, r.left, r.bottom - r.top},
+                             {r.right, r.top, surface->w - r.right, r.bottom - r.top}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
+    }
+    if (!fPicture.empty()) ScalePicture(fPicture.data(), fPictureW, fPictureH, fPictureW, pixels, pitch, r, r);
+  } else if (fChanged.right > fChanged.left && fPictureW > 0) {
+    // The window pixels whose blend reads a changed picture pixel.
+    const double sx = static_cast<double>(r.right - r.left) / fPictureW;
+    const double sy = static_cast<double>(r.bottom - r.top) / fPictureH;
+    RECT region{r.left + static_cast<LONG>(std::floor((fChanged.left - 1) * sx)),
+                r.top + static_cast<LONG>(std::floor((fChanged.top - 1) * sy)),
+                r.left + static_cast<LONG>(std::ceil((fChanged.right + 1) * sx)),
+                r.top + static_cast<LONG>(std::ceil((fChanged.bottom + 1) * sy))};
+    region = {std::max(region.left, r.left), std::max(region.top, r.top), std::min(region.right, r.right),
+              std::min(region.bottom, r.bottom)};
+    ScalePicture(fPicture.data(), fPictureW, fPictureH, fPictureW, pixels, pitch, r, region);
+    changed = {region.left, region.top, region.right - region.left, region.bottom - region.top};
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  fChanged = {};
+  if (fFirstRepaint) kernel::TraceStart("picture drawn");
+  const bool overlay = OnDrawOverlay && OnDrawOverlay(fRenderer);
+  if (fFirstRepaint) kernel::TraceStart("controls drawn");
+  if (all || overlay) {
+    SDL_RenderPresent(fRenderer);
+  } else if (changed.w > 0 && changed.h > 0) {
+    SDL_UpdateWindowSurfaceRects(fWindow, &changed, 1);
+  }
+  fOverlayDrawn = overlay;
+  fRepaintAll = false;
+  fLastSurface = surface;
+  fLastPlace = r;
+  return true;
 }
 
 std::vector<std::uint32_t> TSdlWindow::ReadPixels(int* width, int* height) const {
@@ -228,6 +323,54 @@ RECT FitPicture(POINT client, int pictureW, int pictureH) {
 bool WholeScale(const RECT& picture, int pictureW) {
   const LONG w = picture.right - picture.left;
   return pictureW > 0 && w >= pictureW && w % pictureW == 0;
+}
+
+void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* dest, int destPitch,
+                  const RECT& place, const RECT& region) {
+  const long long placeW = place.right - place.left;
+  const long long placeH = place.bottom - place.top;
+  if (width <= 0 || height <= 0 || placeW <= 0 || placeH <= 0) return;
+  if (WholeScale(place, width) && placeH % height == 0) {
+    for (LONG y = region.top; y < region.bottom; ++y) {
+      const std::uint32_t* from = picture + static_cast<std::ptrdiff_t>((y - place.top) * height / placeH) * pitch;
+      std::uint32_t* to = dest + static_cast<std::ptrdiff_t>(y) * destPitch;
+      for (LONG x = region.left; x < region.right; ++x) to[x] = from[(x - place.left) * width / placeW];
+    }
+    return;
+  }
+  // Each window pixel's centre in picture pixels, 16.16 fixed point, taken
+  // from the whole placement so that any region gives the same pixels.
+  auto source = [](long long at, long long size, int count) {
+    long long fixed = ((2 * at + 1) * count * 65536) / (2 * size) - 32768;
+    return std::clamp<long long>(fixed, 0, static_cast<long long>(count - 1) * 65536);
+  };
+  std::vector<int> columns(static_cast<std::size_t>(std::max<LONG>(0, region.right - region.left)));
+  std::vector<std::uint32_t> weights(columns.size());
+  for (LONG x = region.left; x < region.right; ++x) {
+    const long long fixed = source(x - place.left, placeW, width);
+    columns[static_cast<std::size_t>(x - region.left)] = static_cast<int>(fixed >> 16);
+    weights[static_cast<std::size_t>(x - region.left)] = static_cast<std::uint32_t>((fixed >> 8) & 0xFF);
+  }
+  // a + (b - a) * w / 256 on each channel, two channels at a time.
+  auto blend = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8;
+    const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
+    return (rb & 0xFF00FF) | (g & 0x00FF00);
+  };
+  for (LONG y = region.top; y < region.bottom; ++y) {
+    const long long fixed = source(y - place.top, placeH, height);
+    const int row = static_cast<int>(fixed >> 16);
+    const auto wy = static_cast<std::uint32_t>((fixed >> 8) & 0xFF);
+    const std::uint32_t* upper = picture + static_cast<std::ptrdiff_t>(row) * pitch;
+    const std::uint32_t* lower = upper + (row + 1 < height ? pitch : 0);
+    std::uint32_t* to = dest + static_cast<std::ptrdiff_t>(y) * destPitch + region.left;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const int c = columns[i];
+      const int next = c + 1 < width ? c + 1 : c;
+      const std::uint32_t wx = weights[i];
+      to[i] = blend(blend(upper[c], upper[next], wx), blend(lower[c], lower[next], wx), wy);
+    }
+  }
 }
 
 bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY) {

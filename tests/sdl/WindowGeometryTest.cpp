@@ -83,3 +83,52 @@ TEST(MainWindowSize, IsTheLargest4By3SizeTheUsableAreaHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of noise scaled whole, then again region by region over a second
+// destination: every pixel must agree, or redrawing only what changed would
+// leave seams. Whole multiples repeat pixels exactly.
+TEST(ScalePicture, ARegionDrawnAloneMatchesTheWholeAtEveryScale) {
+  constexpr int kW = 80;
+  constexpr int kH = 60;
+  std::vector<std::uint32_t> picture(kW * kH);
+  std::uint32_t seed = 12345;
+  for (std::uint32_t& p : picture) p = (seed = seed * 1103515245u + 12345u) >> 8 & 0xFFFFFF;
+  for (POINT client : {POINT{80, 60}, POINT{160, 120}, POINT{144, 108}, POINT{64, 48}, POINT{192, 108}, POINT{101, 77}}) {
+    SCOPED_TRACE(testing::Message() << client.x << " x " << client.y);
+    RECT place = sdl::FitPicture(client, kW, kH);
+    std::vector<std::uint32_t> whole(static_cast<std::size_t>(client.x) * client.y, 0xABCDEF);
+    sdl::ScalePicture(picture.data(), kW, kH, kW, whole.data(), client.x, place, place);
+    std::vector<std::uint32_t> parts(whole.size(), 0xABCDEF);
+    for (LONG y = place.top; y < place.bottom; y += 13) {
+      for (LONG x = place.left; x < place.right; x += 17) {
+        RECT region{x, y, std::min<LONG>(x + 17, place.right), std::min<LONG>(y + 13, place.bottom)};
+        sdl::ScalePicture(picture.data(), kW, kH, kW, parts.data(), client.x, place, region);
+      }
+    }
+    EXPECT_EQ(parts, whole);
+    // Outside the placement nothing is written.
+    if (place.left > 0) EXPECT_EQ(whole[static_cast<std::size_t>(place.top) * client.x], 0xABCDEFu);
+    if (sdl::WholeScale(place, kW)) {
+      const int k = (place.right - place.left) / kW;
+      EXPECT_EQ(whole[static_cast<std::size_t>(place.top + 3 * k) * client.x + place.left + 5 * k + k - 1], picture[3 * kW + 5]);
+    }
+  }
+}
+
+// The blend of two neighbours lies between them: at 2.5x a pixel between a
+// black and a white picture pixel is grey, and the ends keep their colour.
+TEST(ScalePicture, FractionalScalesBlendNeighbours) {
+  std::vector<std::uint32_t> picture{0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF};  // 2 x 2
+  std::vector<std::uint32_t> out(5 * 5);
+  RECT place{0, 0, 5, 5};
+  sdl::ScalePicture(picture.data(), 2, 2, 2, out.data(), 5, place, place);
+  EXPECT_EQ(out[0], 0x000000u);
+  EXPECT_EQ(out[4], 0xFFFFFFu);
+  const std::uint32_t middle = out[2] & 0xFF;
+  EXPECT_GT(middle, 0x40u);
+  EXPECT_LT(middle, 0xC0u);
+}
+
+}  // namespace
