@@ -11,7 +11,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 cd "$bin"
 out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# Only this shell cleans up: a background job killed before it runs its program would run the trap too.
+trap '[ "$BASHPID" = "$$" ] && rm -rf "$out"' EXIT
 
 start() {
   ./vipla "$@" > "$out/stdout" 2>/dev/null &
