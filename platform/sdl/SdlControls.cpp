@@ -231,11 +231,16 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
       return steps == 0 ? left : left + (right - left) * static_cast<float>(position - track->Min()) / static_cast<float>(steps);
     };
     int frequency = std::max(1, track->Frequency);
+    // Ticks of whole pixels: a one-pixel line would be smoothed over two columns.
+    auto tick = [&](float x) {
+      ImVec2 top = p.At(x, mid + 14);
+      list.AddRectFilled(top, {top.x + std::max(1.0f, std::floor(scale)), p.At(x, mid + 18).y}, Col(96, 96, 96));
+    };
     for (int pos = track->Min(); pos <= track->Max() && steps > 0; pos += frequency) {
-      list.AddLine(p.At(xOf(pos), mid + 14), p.At(xOf(pos), mid + 18), Col(96, 96, 96), std::max(1.0f, scale));
+      tick(xOf(pos));
       if (pos > track->Max() - frequency) break;
     }
-    list.AddLine(p.At(right, mid + 14), p.At(right, mid + 18), Col(96, 96, 96), std::max(1.0f, scale));
+    tick(right);
     float tx = xOf(track->Position());
     list.AddRectFilled(p.At(tx - 5, mid - 10), p.At(tx + 6, mid + 10), focused ? kFocus : Col(0, 122, 217));
     if (focused) Frame(list, a, b, kFocus);
