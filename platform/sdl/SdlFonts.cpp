@@ -35,9 +35,12 @@ std::string Utf8(std::string_view latin1) {
 
 }  // namespace
 
-// A font file mapped read-only: FreeType touches only the tables and glyphs it
-// reads, where a copy in memory would cost every page of the file.
-struct TSdlFonts::TFile {
+namespace {
+
+// A font file mapped read-only while an atlas is made: FreeType touches only
+// the tables and glyphs it reads, where a copy in memory would cost every page
+// of the file, and none of it stays once the glyphs are in the atlas.
+struct TFile {
   void* Data = nullptr;
   std::size_t Size = 0;
   explicit TFile(const char* path) {
@@ -60,7 +63,9 @@ struct TSdlFonts::TFile {
   TFile& operator=(const TFile&) = delete;
 };
 
-TSdlFonts::TSdlFonts() : fRegular(std::make_unique<TFile>(kRegularFile)), fBold(std::make_unique<TFile>(kBoldFile)) {}
+}  // namespace
+
+TSdlFonts::TSdlFonts() = default;
 
 TSdlFonts::~TSdlFonts() = default;
 
@@ -144,6 +149,8 @@ void TSdlFonts::Build(ImFontAtlas& atlas) {
   // Heights that come to one pixel size at this scale share a font.
   std::map<std::pair<int, bool>, TChars> sizes;
   for (const auto& [key, chars] : fWanted) sizes[{PixelSize(key.first, fScale), key.second}] |= chars;
+  const TFile regular(kRegularFile);
+  const TFile bold(kBoldFile);
   std::map<std::pair<int, bool>, ImFont*> made;
   for (const auto& [size, chars] : sizes) {
     TChars shown = chars;
@@ -165,7 +172,7 @@ void TSdlFonts::Build(ImFontAtlas& atlas) {
     config.PixelSnapH = true;
     config.SizePixels = static_cast<float>(size.first);
     config.GlyphRanges = ranges.data();
-    const TFile& file = size.second ? *fBold : *fRegular;
+    const TFile& file = size.second ? bold : regular;
     ImFont* font = nullptr;
     if (file.Data != nullptr) {
       // ImGui copies font data it is not to own, every page of it: it is
@@ -192,6 +199,7 @@ void TSdlFonts::Build(ImFontAtlas& atlas) {
     atlas.Build();
     for (auto& [size, font] : made) font = fallback;
   }
+  atlas.ClearInputData();  // it points into the font files, which go now
   for (const auto& [key, chars] : fWanted) {
     ImFont* font = made[{PixelSize(key.first, fScale), key.second}];
     fBuilt[key] = font;

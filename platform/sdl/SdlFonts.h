@@ -47,15 +47,12 @@ class TSdlFonts {
  private:
   using TKey = std::pair<int, bool>;  // (form-library height, bold)
   using TChars = std::bitset<256>;
-  struct TFile;
   void Note(ImFont* font, std::string_view text);
 
   float fScale = 1.0f;
   float fBuiltScale = 0.0f;
   bool fNeedsBuild = true;
   bool fBuiltOnce = false;
-  std::unique_ptr<TFile> fRegular;  // mapped font files, shared by every size
-  std::unique_ptr<TFile> fBold;
   std::map<TKey, TChars> fWanted;       // every font and character asked for
   std::map<ImFont*, TKey> fKeyOf;       // fonts handed out, built or standing in
   std::map<TKey, ImFont*> fBuilt;       // fonts in the atlas at the built scale

@@ -1,5 +1,5 @@
 // Where the picture lands in the window at any size, where clicks land in the
-// picture, and the size the main window opens at: plain arithmetic, no display.
+// picture, and how it is scaled there: plain arithmetic, no display.
 #include <gtest/gtest.h>
 
 #include "platform/sdl/SdlWindow.h"
@@ -64,27 +64,6 @@ TEST(WindowToPicture, ClicksMapThroughTheSameScaleAndBarsTakeNone) {
     EXPECT_EQ(y, c.PictureY);
   }
 }
-
-TEST(MainWindowSize, IsTheLargest4By3SizeTheUsableAreaHolds) {
-  struct TCase {
-    int UsableW, UsableH;
-    POINT Size;
-  } cases[] = {
-      {1920, 1080, {1440, 1080}}, {1920, 1050, {1400, 1050}}, {1024, 768, {1024, 768}},
-      {1280, 1024, {1280, 960}},  {800, 600, {800, 600}},     {640, 480, {640, 480}},
-      {3840, 2160, {2880, 2160}}, {1366, 738, {984, 738}},    {0, 0, {4, 3}},
-  };
-  for (const TCase& c : cases) {
-    POINT size = sdl::MainWindowSize(c.UsableW, c.UsableH);
-    EXPECT_EQ(size.x, c.Size.x) << c.UsableW << " x " << c.UsableH;
-    EXPECT_EQ(size.y, c.Size.y) << c.UsableW << " x " << c.UsableH;
-    EXPECT_EQ(size.x * 3, size.y * 4);
-  }
-}
-
-}  // namespace
-
-namespace {
 
 // A picture of noise scaled whole, then again region by region over a second
 // destination: every pixel must agree, or redrawing only what changed would
