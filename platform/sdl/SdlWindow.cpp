@@ -329,12 +329,20 @@ void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch
                   const RECT& place, const RECT& region) {
   const long long placeW = place.right - place.left;
   const long long placeH = place.bottom - place.top;
-  if (width <= 0 || height <= 0 || placeW <= 0 || placeH <= 0) return;
-  if (WholeScale(place, width) && placeH % height == 0) {
+  const LONG regionW = region.right - region.left;
+  if (width <= 0 || height <= 0 || placeW <= 0 || placeH <= 0 || regionW <= 0) return;
+  auto row = [&](LONG y) { return dest + static_cast<std::ptrdiff_t>(y) * destPitch + region.left; };
+  if (WholeScale(place, width) && placeH == placeW / width * height) {
+    // Each picture row once, its pixels repeated; the rows below it copied.
+    const long long k = placeW / width;
     for (LONG y = region.top; y < region.bottom; ++y) {
-      const std::uint32_t* from = picture + static_cast<std::ptrdiff_t>((y - place.top) * height / placeH) * pitch;
-      std::uint32_t* to = dest + static_cast<std::ptrdiff_t>(y) * destPitch;
-      for (LONG x = region.left; x < region.right; ++x) to[x] = from[(x - place.left) * width / placeW];
+      if (y > region.top && (y - place.top) / k == (y - 1 - place.top) / k) {
+        std::memcpy(row(y), row(y - 1), static_cast<std::size_t>(regionW) * 4);
+        continue;
+      }
+      const std::uint32_t* from = picture + static_cast<std::ptrdiff_t>((y - place.top) / k) * pitch;
+      std::uint32_t* to = row(y);
+      for (LONG x = region.left; x < region.right; ++x) to[x - region.left] = from[(x - place.left) / k];
     }
     return;
   }
@@ -344,7 +352,7 @@ void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch
     long long fixed = ((2 * at + 1) * count * 65536) / (2 * size) - 32768;
     return std::clamp<long long>(fixed, 0, static_cast<long long>(count - 1) * 65536);
   };
-  std::vector<int> columns(static_cast<std::size_t>(std::max<LONG>(0, region.right - region.left)));
+  std::vector<int> columns(static_cast<std::size_t>(regionW));
   std::vector<std::uint32_t> weights(columns.size());
   for (LONG x = region.left; x < region.right; ++x) {
     const long long fixed = source(x - place.left, placeW, width);
@@ -357,18 +365,23 @@ void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch
     const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
     return (rb & 0xFF00FF) | (g & 0x00FF00);
   };
+  // The two picture rows under a window row are blended first, over the
+  // columns the region reads; then each window pixel blends two of those.
+  const int first = columns.front();
+  const int last = std::min(width - 1, columns.back() + 1);
+  std::vector<std::uint32_t> mixed(static_cast<std::size_t>(width));
   for (LONG y = region.top; y < region.bottom; ++y) {
     const long long fixed = source(y - place.top, placeH, height);
-    const int row = static_cast<int>(fixed >> 16);
+    const auto r = static_cast<int>(fixed >> 16);
     const auto wy = static_cast<std::uint32_t>((fixed >> 8) & 0xFF);
-    const std::uint32_t* upper = picture + static_cast<std::ptrdiff_t>(row) * pitch;
-    const std::uint32_t* lower = upper + (row + 1 < height ? pitch : 0);
-    std::uint32_t* to = dest + static_cast<std::ptrdiff_t>(y) * destPitch + region.left;
+    const std::uint32_t* upper = picture + static_cast<std::ptrdiff_t>(r) * pitch;
+    const std::uint32_t* lower = upper + (r + 1 < height ? pitch : 0);
+    for (int c = first; c <= last; ++c) mixed[static_cast<std::size_t>(c)] = blend(upper[c], lower[c], wy);
+    std::uint32_t* to = row(y);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      const int c = columns[i];
-      const int next = c + 1 < width ? c + 1 : c;
-      const std::uint32_t wx = weights[i];
-      to[i] = blend(blend(upper[c], upper[next], wx), blend(lower[c], lower[next], wx), wy);
+      const auto c = static_cast<std::size_t>(columns[i]);
+      const std::size_t next = c + 1 < static_cast<std::size_t>(width) ? c + 1 : c;
+      to[i] = blend(mixed[c], mixed[next], weights[i]);
     }
   }
 }
