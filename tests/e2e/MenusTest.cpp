@@ -254,8 +254,8 @@ TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
   EXPECT_TRUE(ShotWhen([&](const e2e::TShot& s) { return whites(s) <= base; }, 6s)) << "the line never went";
 }
 
-// Full screen itself needs a window manager, which the test's X server has not:
-// here Alt+Enter must only stay out of the console's way.
+// Full screen and back have tests of their own (WindowTest.cpp): here Alt+Enter
+// must only stay out of the console's way.
 TEST_F(MenusE2E, AltEnterIsNoEnterForTheConsole) {
   Start({});
   game->Key("grave");
