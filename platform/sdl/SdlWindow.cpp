@@ -211,7 +211,19 @@ RECT TSdlWindow::PictureRect() const {
 
 void TSdlWindow::Repaint() {
   const RECT r = PictureRect();
-  if (!fSoftware || !RepaintDirect(r)) RepaintThroughTexture(r);
+  if (!fSoftware || !RepaintDirect(r)) {
+    // A window surface of another format: SDL's texture of the picture converts it.
+    if (fSoftware && !fPicture.empty()) {
+      int w = 0;
+      int h = 0;
+      if (fTexture == nullptr || SDL_QueryTexture(fTexture, nullptr, nullptr, &w, &h) != 0 || w != fPictureW || h != fPictureH) {
+        if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
+        fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, fPictureW, fPictureH);
+      }
+      if (fTexture != nullptr) SDL_UpdateTexture(fTexture, nullptr, fPicture.data(), fPictureW * 4);
+    }
+    RepaintThroughTexture(r);
+  }
   fFirstRepaint = false;
 }
 
