@@ -31,7 +31,11 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
       fWindow.WindowChanged();  // shown, exposed, resized: draw all of it again
       fDirty = true;
       return false;
+    case SDL_KEYUP:
+      fModifiers = e.key.keysym.mod;
+      return false;
     case SDL_KEYDOWN: {
+      fModifiers = e.key.keysym.mod;
       SDL_Scancode scancode = e.key.keysym.scancode;
       bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
       if (enter && (e.key.keysym.mod & KMOD_ALT) != 0) {
@@ -49,7 +53,7 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
     }
     case SDL_TEXTINPUT: {
       // Alt and Ctrl combinations are commands, not typing (AltGr still types).
-      if ((SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) != 0) return false;
+      if ((fModifiers & (KMOD_LALT | KMOD_CTRL)) != 0) return false;
       const auto* text = reinterpret_cast<const unsigned char*>(e.text.text);
       for (std::size_t i = 0; text[i] != 0;) {
         unsigned code = text[i];

@@ -30,6 +30,9 @@ class TSdlEventSource : public vcl::IEventSource {
   TSdlControls& fControls;
   std::deque<vcl::TInputEvent> fPending;  // the further characters of one text event
   bool fDirty = true;
+  // Modifiers as of the last key event taken from the queue: SDL's own state is
+  // already that of the newest event pumped, which may come after typed text.
+  unsigned fModifiers = 0;
 };
 
 }  // namespace sdl

@@ -232,6 +232,22 @@ TEST_F(TOnScreen, TypedTextGoesIntoTheFocusedEditBoxAsEightBitCharacters) {
   EXPECT_TRUE(form->Keys.empty());
 }
 
+// Text typed just before Alt+Enter is still text: SDL's own modifier state is
+// that of the newest event pumped (Alt held), not that of the typed letters.
+TEST_F(TOnScreen, TextTypedBeforeAnAltKeyIsKeptWhenTheyArePumpedTogether) {
+  form->Edit->SetFocus();
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = SDL_GetWindowID(platform->Window().Window());
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "once");
+  SDL_PushEvent(&text);
+  Push(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
+  SDL_SetModState(KMOD_LALT);  // as the pump leaves it with Alt down
+  Pump([this] { return form->Edit->Text.size() >= 4; }, 1000);
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_EQ(form->Edit->Text, "once");
+}
+
 TEST_F(TOnScreenApart, XdotoolKeysAndClicksReachTheModels) {
   unsigned long window = XWindow();
   ASSERT_NE(window, 0u);
