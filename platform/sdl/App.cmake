@@ -2,6 +2,7 @@
 # (fonts by FreeType, lists drawn with SDL_RenderGeometry), message boxes.
 vipla_library(vipla_sdl_app
   ${CMAKE_CURRENT_LIST_DIR}/SdlApp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SdlBoxes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlFonts.cpp

@@ -10,6 +10,7 @@
 
 class TForm;
 class TControl;
+struct TMessageBox;
 struct ImDrawList;
 struct ImGuiContext;
 
@@ -35,7 +36,7 @@ class TSdlControls {
 
  private:
   bool Draw();  // true when it drew anything
-  void DrawAll(ImDrawList& list, TForm& form, const RECT& picture, float scale);
+  void DrawAll(ImDrawList& list, TForm& form, TMessageBox* box, const RECT& picture, float scale);
   void DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale);
   void DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale);
 

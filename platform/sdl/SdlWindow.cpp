@@ -398,13 +398,19 @@ void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch
   }
 }
 
-bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY) {
+bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY,
+                     bool clamp) {
   if (windowSize.x <= 0 || windowSize.y <= 0) return false;
-  const long long px = static_cast<long long>(x) * pixels.x / windowSize.x;
-  const long long py = static_cast<long long>(y) * pixels.y / windowSize.y;
+  long long px = static_cast<long long>(x) * pixels.x / windowSize.x;
+  long long py = static_cast<long long>(y) * pixels.y / windowSize.y;
   const long long w = picture.right - picture.left;
   const long long h = picture.bottom - picture.top;
-  if (w <= 0 || h <= 0 || px < picture.left || py < picture.top || px >= picture.right || py >= picture.bottom) return false;
+  if (w <= 0 || h <= 0) return false;
+  if (clamp) {
+    px = std::clamp<long long>(px, picture.left, picture.right - 1);
+    py = std::clamp<long long>(py, picture.top, picture.bottom - 1);
+  }
+  if (px < picture.left || py < picture.top || px >= picture.right || py >= picture.bottom) return false;
   pictureX = static_cast<int>((px - picture.left) * 800 / w);
   pictureY = static_cast<int>((py - picture.top) * 600 / h);
   return true;

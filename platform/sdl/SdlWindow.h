@@ -132,8 +132,9 @@ void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch
 
 // Where a point of the window (window coordinates, which may differ from the
 // renderer's pixels on high-density screens) lands in 800 x 600 picture
-// coordinates; false outside the picture.
-bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY);
+// coordinates; false outside the picture, unless clamped to its nearest edge.
+bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY,
+                     bool clamp = false);
 
 // The client size of the main window on a usable screen area: the largest
 // 4:3 size that fits (1440 x 1080 on a 1920 x 1080 screen).

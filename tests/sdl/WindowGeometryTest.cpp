@@ -63,6 +63,15 @@ TEST(WindowToPicture, ClicksMapThroughTheSameScaleAndBarsTakeNone) {
     EXPECT_EQ(x, c.PictureX);
     EXPECT_EQ(y, c.PictureY);
   }
+  // A drag let go in a bar ends at the picture's nearest edge.
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, 800, 600), 100, 540, x, y, true));
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 300);
+  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, 800, 600), 1900, 2000, x, y, true));
+  EXPECT_EQ(x, 799);
+  EXPECT_EQ(y, 599);
 }
 
 // A picture of noise scaled whole, then again region by region over a second
@@ -88,7 +97,9 @@ TEST(ScalePicture, ARegionDrawnAloneMatchesTheWholeAtEveryScale) {
     }
     EXPECT_EQ(parts, whole);
     // Outside the placement nothing is written.
-    if (place.left > 0) EXPECT_EQ(whole[static_cast<std::size_t>(place.top) * client.x], 0xABCDEFu);
+    if (place.left > 0) {
+      EXPECT_EQ(whole[static_cast<std::size_t>(place.top) * client.x], 0xABCDEFu);
+    }
     if (sdl::WholeScale(place, kW)) {
       const int k = (place.right - place.left) / kW;
       EXPECT_EQ(whole[static_cast<std::size_t>(place.top + 3 * k) * client.x + place.left + 5 * k + k - 1], picture[3 * kW + 5]);
