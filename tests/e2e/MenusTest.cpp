@@ -236,16 +236,20 @@ TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
   game->Key("grave grave");  // opening the console clears the start-up lines
   auto quiet = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) != kButtonFace; });
   ASSERT_TRUE(quiet);
-  // White text in the band at the top left of the picture.
+  // Light text in the band right of the status box, clear of the title art.
   auto whites = [&](const e2e::TShot& s) {
     int n = 0;
-    for (int y = 4; y < 26; ++y)
-      for (int x = 8; x < 120; ++x) n += s.At(picture->X(x), picture->Y(y)) == 0xFFFFFF;
+    for (int y = 494; y < 514; ++y)
+      for (int x = 345; x < 460; ++x) {
+        const std::uint32_t p = s.At(picture->X(x), picture->Y(y));
+        n += ((p >> 16) & 0xFF) >= 224 && ((p >> 8) & 0xFF) >= 224 && (p & 0xFF) >= 224;
+      }
     return n;
   };
   const int base = whites(*quiet);
 
-  game->Key("alt+n");  // straight into the left wall
+  game->Key("alt+n");
+  game->Key("Left");  // the new game waits for its first turn: straight into the left wall
   ASSERT_TRUE(WaitCount("Game Over", 1)) << Printed();
   auto shown = ShotWhen([&](const e2e::TShot& s) { return whites(s) > base + 20; });
   ASSERT_TRUE(shown) << "no notify line";
