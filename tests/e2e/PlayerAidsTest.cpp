@@ -128,24 +128,24 @@ TEST_F(PlayerAidsE2E, OverlaysShowOverThePictureAtEveryWindowSize) {
     ASSERT_TRUE(menu) << "no key hints under the menu";
     Save(*menu, "hints-" + tag);
 
-    // Menu away: the new game waits under "Ready".
-    game->Key("Escape");
-    auto ready = ShotWhen([&](const e2e::TShot& s) {
+    // Ready and Paused have their title over the top rows of the board.
+    const auto panelUp = [](const e2e::TShot& s) {
       const TPictureIn p(s);
       return p.Fits() && p.CountNear(250, 60, 550, 200, kTitle) > 40;
-    });
+    };
+
+    // Menu away: the new game waits under "Ready".
+    game->Key("Escape");
+    auto ready = ShotWhen(panelUp);
     ASSERT_TRUE(ready) << "no Ready panel";
     Save(*ready, "ready-" + tag);
 
     // The first turn starts it, PAUSE stops it.
     game->Key("Left");
-    auto running = ShotWhen([&](const e2e::TShot& s) { return TPictureIn(s).CountNear(250, 60, 550, 200, kTitle) == 0; });
+    auto running = ShotWhen([&](const e2e::TShot& s) { return !panelUp(s); });
     ASSERT_TRUE(running) << "the Ready panel stayed";
     game->Key("p");
-    auto paused = ShotWhen([&](const e2e::TShot& s) {
-      const TPictureIn p(s);
-      return p.Fits() && p.CountNear(250, 60, 550, 200, kTitle) > 40;
-    });
+    auto paused = ShotWhen(panelUp);
     ASSERT_TRUE(paused) << "no Paused panel";
     Save(*paused, "paused-" + tag);
 
