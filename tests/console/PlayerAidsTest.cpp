@@ -324,6 +324,8 @@ TEST_F(PlayerAidsTest, HelpWritesALinePerCommandWordFromTheTable) {
   EXPECT_EQ(form->C_Memo->Lines.Count(), 0) << "nothing without the echo";
   EXPECT_FALSE(form->Console_P->Visible());
 
+  form->Show();
+  form->SetActiveControl(nullptr);  // the keys on the game, as once it runs
   events.PressKey(VK_F1);
   app.ProcessMessages();
   EXPECT_TRUE(form->Console_P->Visible()) << "the lines are shown";

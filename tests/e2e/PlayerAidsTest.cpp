@@ -134,8 +134,8 @@ TEST_F(PlayerAidsE2E, OverlaysShowOverThePictureAtEveryWindowSize) {
       return p.Fits() && p.CountNear(250, 60, 550, 200, kTitle) > 40;
     };
 
-    // Menu away: the new game waits under "Ready".
-    game->Key("Escape");
+    // New Game by its letter (the button holds the keys): the game waits under "Ready".
+    game->Key("n");
     auto ready = ShotWhen(panelUp);
     ASSERT_TRUE(ready) << "no Ready panel";
     Save(*ready, "ready-" + tag);
