@@ -11,6 +11,8 @@
 
 #include "platform/kernel/StartTrace.h"
 #include "platform/sdl/SdlBoxes.h"
+#include "platform/sdl/SdlOverlays.h"
+#include "platform/sdl/SdlText.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
@@ -35,22 +37,6 @@ const ImU32 kButtonBorder = Col(173, 173, 173);
 const ImU32 kFocus = Col(0, 120, 215);
 const ImU32 kText = Col(0, 0, 0);
 const ImU32 kGrayText = Col(109, 109, 109);
-
-// The form library's text is 8-bit (Latin-1 here); ImGui wants UTF-8.
-std::string Utf8(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size());
-  for (char ch : latin1) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 // ImGui's font size counts the whole line; a negative form-library height counts the characters alone.
 int AtlasPixels(int height, float scale) {
@@ -171,6 +157,7 @@ void TSdlControls::EnsureFonts(TForm& form, float scale) {
   fWanted.clear();
   fWanted[{AtlasPixels(form.Font.Height, scale), false}] = true;
   fWanted[{AtlasPixels(kNotifyPixels, scale), true}] = true;
+  WantOverlayFonts(form.Overlays, [this, scale](int pixels, bool bold) { fWanted[{AtlasPixels(pixels, scale), bold}] = true; });
   CollectFonts(form, scale);
   bool complete = std::all_of(fWanted.begin(), fWanted.end(), [this](const auto& w) { return fFonts.count(w.first) != 0; });
   if (complete) return;
@@ -223,7 +210,7 @@ void TSdlControls::Draw() {
   if (scale <= 0) return;
   // Nothing over the picture (a game running, the menu away): no frame of controls at all.
   TMessageBox* box = ShownMessageBox();
-  bool anyVisible = box != nullptr || (form->ShowNotifyLines && !form->NotifyLines.Empty());
+  bool anyVisible = box != nullptr || (form->ShowNotifyLines && !form->NotifyLines.Empty()) || !form->Overlays.Empty();
   for (const TControl* child : form->Controls()) anyVisible = anyVisible || child->Visible();
   if (!anyVisible) return;
   EnsureFonts(*form, scale);
@@ -235,8 +222,10 @@ void TSdlControls::Draw() {
   ImDrawList& list = *ImGui::GetBackgroundDrawList();
   auto originX = static_cast<float>(picture.left);
   auto originY = static_cast<float>(picture.top);
+  const TFontLookup fonts = [this, scale](int pixels, bool bold) { return FontFor(pixels, bold, scale); };
+  DrawOverlays(list, form->Overlays, originX, originY, scale, fonts);
   for (const TControl* child : form->Controls()) DrawControl(list, *child, originX, originY, scale);
-  if (form->ShowNotifyLines) DrawNotifyLines(list, *form, originX, originY, scale);
+  if (form->ShowNotifyLines) DrawNotifyLines(list, form->NotifyLines, originX, originY, scale, fonts);
   if (box != nullptr) {
     ImFont* font = FontFor(form->Font.Height, false, scale);
     TBoxText text;
@@ -249,16 +238,6 @@ void TSdlControls::Draw() {
   }
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-}
-
-void TSdlControls::DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale) {
-  ImFont* font = FontFor(kNotifyPixels, true, scale);
-  float y = originY + 4 * scale;
-  for (const std::string& line : form.NotifyLines.Lines()) {
-    Text(list, font, {originX + 9 * scale, y + 1 * scale}, Col(0, 0, 0), line);
-    Text(list, font, {originX + 8 * scale, y}, Col(255, 255, 255), line);
-    y += font->FontSize + 2 * scale;
-  }
 }
 
 void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale) {

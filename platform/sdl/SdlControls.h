@@ -36,7 +36,6 @@ class TSdlControls {
   void CollectFonts(const TControl& control, float scale);
   ImFont* FontFor(int pixelHeight, bool bold, float scale) const;
   void DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale);
-  void DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale);
 
   TSdlWindow& fWindow;
   ImGuiContext* fContext = nullptr;
