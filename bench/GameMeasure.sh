@@ -92,8 +92,9 @@ echo "CPU at the menu, 10 s: $(percent $((b - a)))" \
   "(threads: $(cat /proc/$pid/task/*/comm | tr '\n' ' '))"
 stop
 
-# SHOW_MENU closes the menu that start-up opens, and the clock starts.
-start +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME +SHOW_MENU
+# SHOW_MENU closes the menu that start-up opens, and the first turn starts the
+# clock of a game that waits for it (the shipped SVREADYSTART 1).
+start +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME +SHOW_MENU ++LEFT
 wait_line "Starting New Game" "$out/stdout"
 sleep 1
 a=$(cpu_ns "$pid")

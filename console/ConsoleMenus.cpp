@@ -37,9 +37,11 @@ std::string EchoReply(const std::array<std::string, 17>& words) {
 // The console key opens and closes the console; the focus stays where it is,
 // unless it was inside the console, which gives it back to the form.
 void ToggleConsole(TMainForm& form) {
-  const bool opening = !form.Console_P->Visible();
-  form.Console_P->SetVisible(opening);
-  if (opening) form.NotifyLines.Clear();  // the memo holds them now
+  if (form.Console_P->Visible()) {
+    form.Console_P->SetVisible(false);
+  } else {
+    form.OpenConsole();
+  }
 }
 
 std::string TrimRight(std::string text) {
@@ -113,7 +115,22 @@ void TMainForm::CreateConsoleAndMenus() {
   MazeList->OnDblClick = menuClick;
 }
 
+void TMainForm::OpenConsole() {
+  Console_P->SetVisible(true);
+  NotifyLines.Clear();  // the memo holds them now
+}
+
 void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (ActiveControl() != nullptr) {
+    // Seen first while a control holds the focus: the keys are the control's, but
+    // the console key opens the console from anywhere. The edit box keeps its own.
+    if (Key == kConsoleKey && ActiveControl() != C_Edit) {
+      ToggleConsole(*this);
+      C_Edit->Text.clear();
+      Key = 0;
+    }
+    return;
+  }
   if (Key == kConsoleKey) {
     ToggleConsole(*this);
     C_Edit->Text.clear();
@@ -175,4 +192,5 @@ void TMainForm::MenuClick(TObject* Sender) {
   } else if (Sender == ExitB) {
     ExecCommand("QUIT", false);
   }
+  RefreshOverlays();
 }

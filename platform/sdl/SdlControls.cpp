@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlBoxes.h"
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlImGuiRenderer.h"
+#include "platform/sdl/SdlOverlays.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
@@ -18,8 +19,6 @@
 
 namespace sdl {
 namespace {
-
-constexpr int kNotifyPixels = 16;
 
 ImU32 Col(COLORREF c) { return IM_COL32(GetRValue(c), GetGValue(c), GetBValue(c), 255); }
 ImU32 Col(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
@@ -139,7 +138,7 @@ bool TSdlControls::Draw() {
   if (scale <= 0) return false;
   // Nothing over the picture (a game running, the menu away): no frame of controls at all.
   TMessageBox* box = ShownMessageBox();
-  bool anyVisible = box != nullptr || (form->ShowNotifyLines && !form->NotifyLines.Empty());
+  bool anyVisible = box != nullptr || (form->ShowNotifyLines && !form->NotifyLines.Empty()) || !form->Overlays.Empty();
   for (const TControl* child : form->Controls()) anyVisible = anyVisible || child->Visible();
   if (!anyVisible) return false;
 
@@ -155,8 +154,9 @@ bool TSdlControls::Draw() {
 void TSdlControls::DrawAll(ImDrawList& list, TForm& form, TMessageBox* box, const RECT& picture, float scale) {
   auto originX = static_cast<float>(picture.left);
   auto originY = static_cast<float>(picture.top);
+  DrawOverlays(list, form.Overlays, originX, originY, scale, *fFonts);
   for (const TControl* child : form.Controls()) DrawControl(list, *child, originX, originY, scale);
-  if (form.ShowNotifyLines) DrawNotifyLines(list, form, originX, originY, scale);
+  if (form.ShowNotifyLines) DrawNotifyLines(list, form.NotifyLines, originX, originY, scale, *fFonts);
   if (box != nullptr) {
     ImFont* font = fFonts->Font(form.Font.Height, false);
     TBoxText text;
@@ -168,16 +168,6 @@ void TSdlControls::DrawAll(ImDrawList& list, TForm& form, TMessageBox* box, cons
     text.Ring = [&list, scale](ImVec2 a, ImVec2 b) { FocusRing(list, a, b, scale); };
     DrawMessageBox(list, *box, text, {originX, originY},
                    {static_cast<float>(picture.right), static_cast<float>(picture.bottom)}, scale);
-  }
-}
-
-void TSdlControls::DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale) {
-  ImFont* font = fFonts->Font(kNotifyPixels, true);
-  float y = originY + 4 * scale;
-  for (const std::string& line : form.NotifyLines.Lines()) {
-    fFonts->Text(list, font, {originX + 9 * scale, y + 1 * scale}, Col(0, 0, 0), line);
-    fFonts->Text(list, font, {originX + 8 * scale, y}, Col(255, 255, 255), line);
-    y += font->FontSize + 2 * scale;
   }
 }
 

@@ -38,7 +38,6 @@ class TSdlControls {
   bool Draw();  // true when it drew anything
   void DrawAll(ImDrawList& list, TForm& form, TMessageBox* box, const RECT& picture, float scale);
   void DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale);
-  void DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale);
 
   TSdlWindow& fWindow;
   ImGuiContext* fContext = nullptr;

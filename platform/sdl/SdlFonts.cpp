@@ -10,6 +10,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/sdl/SdlText.h"
+
 namespace sdl {
 namespace {
 
@@ -17,25 +19,6 @@ constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kFirstHeight = -13;  // the form library's default font, built when nothing else is asked for
 
-// The form library's text is 8-bit (Latin-1 here); ImGui wants UTF-8.
-std::string Utf8(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size());
-  for (char ch : latin1) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-namespace {
 
 // A font file mapped read-only while an atlas is made: FreeType touches only
 // the tables and glyphs it reads, where a copy in memory would cost every page

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,14 @@ void TImGuiRenderer::Render(const ImDrawData& data) {
 void TImGuiRenderer::DrawFrame(TSdlFonts& fonts, const std::function<void(ImDrawList&)>& draw) {
   ImGuiIO& io = ImGui::GetIO();
   if (fonts.NeedsBuild()) {
-    ImDrawList scratch(ImGui::GetDrawListSharedData());
+    // The settings NewFrame gives the lists, which a list outside a frame
+    // needs too (before the first frame, rounded corners would never end).
+    ImDrawListSharedData& shared = *ImGui::GetDrawListSharedData();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    shared.CurveTessellationTol = style.CurveTessellationTol;
+    shared.SetCircleTessellationMaxError(style.CircleTessellationMaxError);
+    shared.ClipRectFullscreen = ImVec4(0, 0, io.DisplaySize.x, io.DisplaySize.y);
+    ImDrawList scratch(&shared);
     scratch._ResetForNewFrame();
     scratch.PushClipRect({0, 0}, io.DisplaySize);
     scratch.PushTextureID(io.Fonts->TexID);

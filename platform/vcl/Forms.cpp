@@ -125,6 +125,7 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner) {
   NotifyLines.OnChange = [this] {
     if (ShowNotifyLines) Invalidate();
   };
+  Overlays.OnChange = [this] { Invalidate(); };
 }
 
 TForm::~TForm() { fActiveControl = nullptr; }
@@ -202,8 +203,12 @@ void TForm::DispatchKeyDown(WORD Key, TShiftState Shift) {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
     return;
   }
-  if (!control->WantsKey(Key, Shift) && DialogKey(*control, Key, Shift)) return;
   WORD key = Key;
+  if (KeyPreview && OnKeyDown) {
+    OnKeyDown(this, key, Shift);
+    if (key == 0 || fActiveControl != control) return;
+  }
+  if (!control->WantsKey(key, Shift) && DialogKey(*control, key, Shift)) return;
   control->KeyDown(key, Shift);
   if (key == VK_TAB && fActiveControl == control) SelectNext(!Shift.Contains(TShiftFlag::ssShift));
 }

@@ -141,8 +141,8 @@ class MenusE2E : public ::testing::Test {
 
 // Start-up lines that leave the keyboard with the window itself: the menu is
 // hidden before the form shows (so no button takes the focus) and the first
-// game is paused.
-const std::vector<std::string> kFocusOnTheWindow{"+SHOW_MENU", "+PAUSE"};
+// game is paused, by the rules as they are with no turn queue and no ready start.
+const std::vector<std::string> kFocusOnTheWindow{"+SVTURNQUEUE", "0", "+SVREADYSTART", "0", "+SHOW_MENU", "+PAUSE"};
 
 TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
   // The menu goes before the window shows: the keys are the window's, not a button's.
@@ -250,15 +250,18 @@ TEST_F(MenusE2E, MazePickerChangesTheMazeOfTheNextGame) {
 }
 
 TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
-  Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+SHOW_MENU", "+PAUSE"});
+  Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+SVREADYSTART", "0", "+SHOW_MENU", "+PAUSE"});
   game->Key("grave grave");  // opening the console clears the start-up lines
   auto quiet = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) != kButtonFace; });
   ASSERT_TRUE(quiet);
-  // White text in the band at the top left of the picture.
+  // Light text in the band right of the status box, clear of the title art.
   auto whites = [&](const e2e::TShot& s) {
     int n = 0;
-    for (int y = 4; y < 26; ++y)
-      for (int x = 8; x < 120; ++x) n += s.At(picture->X(x), picture->Y(y)) == 0xFFFFFF;
+    for (int y = 494; y < 514; ++y)
+      for (int x = 345; x < 460; ++x) {
+        const std::uint32_t p = s.At(picture->X(x), picture->Y(y));
+        n += ((p >> 16) & 0xFF) >= 224 && ((p >> 8) & 0xFF) >= 224 && (p & 0xFF) >= 224;
+      }
     return n;
   };
   const int base = whites(*quiet);

@@ -172,7 +172,9 @@ class PlayTest : public testing::Test {
 TEST_F(PlayTest, TheHeadMovesOneCellPerTickAtTheLevelsInterval) {
   const std::string maze = WriteRowMaze(Scratch.Path());
   // Level 1: a move every 600 ms; with seed 7 the food lies behind the serpent.
-  e2e::TGameProcess game(kBin + "/vipla", {"--seed", "7", "+SZMAZENAME", maze, "+LEVEL", "1", "+NEW_GAME", "+SHOW_MENU"},
+  e2e::TGameProcess game(kBin + "/vipla",
+                         {"--seed", "7", "+SZMAZENAME", maze, "+LEVEL", "1", "+SVREADYSTART", "0", "+NEW_GAME",
+                          "+SHOW_MENU"},
                          kBin, {{"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
   ASSERT_FALSE(game.WindowId().empty());
@@ -207,7 +209,9 @@ TEST_F(PlayTest, FoodEatenRaisesTheScoreAndItsSoundReachesTheOutput) {
   const std::string maze = WriteRowMaze(Scratch.Path());
   const fs::path audio = Scratch.Path() / "out.raw";
   // Level 5, a move every 290 ms; with seed 1 the food lies five moves ahead.
-  e2e::TGameProcess game(kBin + "/vipla", {"--seed", "1", "+SZMAZENAME", maze, "+LEVEL", "5", "+NEW_GAME", "+SHOW_MENU"},
+  e2e::TGameProcess game(kBin + "/vipla",
+                         {"--seed", "1", "+SZMAZENAME", maze, "+LEVEL", "5", "+SVREADYSTART", "0", "+NEW_GAME",
+                          "+SHOW_MENU"},
                          kBin, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}});
   ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
   EXPECT_EQ(game.CountLines("Sound sampling rate: 11025Hz 16bit"), 1);

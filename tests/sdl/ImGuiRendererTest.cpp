@@ -87,6 +87,8 @@ TEST_F(ImGuiRendererTest, FilledShapesCoverTheirPixelsWithinTheClipRectangle) {
     list.PopClipRect();
     list.AddTriangleFilled({100, 10}, {140, 10}, {100, 50}, IM_COL32(0, 128, 0, 255));
     list.AddRectFilled({200, 10}, {220, 30}, IM_COL32(0, 0, 0, 128));  // half see-through
+    // Rounded, in the very first frame: the pass that finds the fonts draws it outside any ImGui frame.
+    list.AddRectFilled({240, 10}, {280, 50}, IM_COL32(255, 0, 255, 255), 8.0f);
   });
   Save("imgui-shapes");
   struct TCase {
@@ -95,7 +97,7 @@ TEST_F(ImGuiRendererTest, FilledShapesCoverTheirPixelsWithinTheClipRectangle) {
   } cases[] = {
       {10, 10, 0xFF0000}, {29, 19, 0xFF0000}, {30, 19, kPaper}, {29, 20, kPaper},  // exact edges
       {40, 10, 0x0000FF}, {49, 19, 0x0000FF}, {39, 15, kPaper}, {50, 15, kPaper},  // clipping
-      {36, 6, kPaper},    {105, 15, 0x008000}, {135, 45, kPaper},
+      {36, 6, kPaper},    {105, 15, 0x008000}, {135, 45, kPaper},  {260, 30, 0xFF00FF}, {240, 10, kPaper},
   };
   for (const TCase& c : cases) EXPECT_EQ(At(c.X, c.Y), c.Colour) << c.X << ", " << c.Y;
   Uint32 blended = At(210, 20);
