@@ -39,11 +39,11 @@ sorted() { printf '%s\n' "$@" | sort -n | tr '\n' ' '; }
 first_frames() {
   local program=$1 walls=() cpus=() line
   for i in $(seq 1 "$runs"); do
-    VIPLA_TRACE_START=$(date +%s%6N) "./$program" > /dev/null 2> "$out/trace.$i" &
+    VIPLA_TRACE_START=$(date +%s%6N) "./$program" > /dev/null 2> "$out/$program.$i" &
     pid=$!
-    wait_line ": first frame" "$out/trace.$i"
+    wait_line ": first frame" "$out/$program.$i"
     stop
-    line=$(grep ": first frame" "$out/trace.$i")
+    line=$(grep ": first frame" "$out/$program.$i")
     walls+=("$(echo "$line" | awk '{ print $2 }')")
     cpus+=("$(echo "$line" | awk '{ print $5 }')")
   done
@@ -52,9 +52,9 @@ first_frames() {
   echo "  wall ms: $(sorted "${walls[@]}")(median $mid)"
   echo "  cpu ms:  $(sorted "${cpus[@]}")(median $(median "${cpus[@]}"))"
   for i in $(seq 1 "$runs"); do
-    if grep -q "start: *$mid ms" "$out/trace.$i"; then
+    if grep -q "start: *$mid ms" "$out/$program.$i"; then
       echo "  trace of the median run (wall from launch, processor time):"
-      sed 's/^start: */    /' "$out/trace.$i"
+      sed 's/^start: */    /' "$out/$program.$i"
       break
     fi
   done

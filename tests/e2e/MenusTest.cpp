@@ -19,14 +19,15 @@ namespace {
 
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;
 
-// Where the 800 x 600 picture sits in a window of the shot's size.
+// Where the 800 x 600 picture sits in a window of the shot's size: fitted, a
+// whole multiple when the fit is within 2 % above one.
 struct TPicture {
   double Scale = 1;
   int Left = 0;
   int Top = 0;
   explicit TPicture(const e2e::TShot& shot) {
     Scale = std::min(shot.Width / 800.0, shot.Height / 600.0);
-    if (Scale >= 1.0) Scale = std::floor(Scale);
+    if (Scale >= 1.0 && Scale - std::floor(Scale) < std::floor(Scale) / 50) Scale = std::floor(Scale);
     Left = (shot.Width - static_cast<int>(800 * Scale)) / 2;
     Top = (shot.Height - static_cast<int>(600 * Scale)) / 2;
   }
@@ -273,8 +274,8 @@ TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
   EXPECT_TRUE(ShotWhen([&](const e2e::TShot& s) { return whites(s) <= base; }, 6s)) << "the line never went";
 }
 
-// Full screen itself needs a window manager, which the test's X server has not:
-// here Alt+Enter must only stay out of the console's way.
+// Full screen and back have tests of their own (WindowTest.cpp): here Alt+Enter
+// must only stay out of the console's way.
 TEST_F(MenusE2E, AltEnterIsNoEnterForTheConsole) {
   Start(kFocusOnTheWindow);
   game->Key("grave");
