@@ -53,14 +53,14 @@ sorted() { printf '%s\n' "$@" | sort -n | tr '\n' ' '; }
 first_frames() {
   local program=$1 walls=() cpus=() line status
   for i in $(seq 1 "$runs"); do
-    VIPLA_TRACE_START=$(date +%s%6N) "./$program" > /dev/null 2> "$out/trace.$i" &
+    VIPLA_TRACE_START=$(date +%s%6N) "./$program" > /dev/null 2> "$out/$program.$i" &
     pid=$!
-    wait_line ": first frame" "$out/trace.$i"
+    wait_line ": first frame" "$out/$program.$i"
     if ! kill -0 "$pid" 2>/dev/null; then wait "$pid"; status=$?; else status=running; fi
     stop
-    if ! line=$(grep ": first frame" "$out/trace.$i"); then
+    if ! line=$(grep ": first frame" "$out/$program.$i"); then
       echo "  run $i: no first frame within 10 s (status $status); it printed:"
-      sed 's/^/    /' "$out/trace.$i"
+      sed 's/^/    /' "$out/$program.$i"
       continue
     fi
     walls+=("$(echo "$line" | awk '{ print $2 }')")
@@ -72,9 +72,9 @@ first_frames() {
   echo "  wall ms: $(sorted "${walls[@]}")(median $mid)"
   echo "  cpu ms:  $(sorted "${cpus[@]}")(median $(median "${cpus[@]}"))"
   for i in $(seq 1 "$runs"); do
-    if grep -q "start: *$mid ms" "$out/trace.$i"; then
+    if grep -q "start: *$mid ms" "$out/$program.$i"; then
       echo "  trace of the median run (wall from launch, processor time):"
-      sed 's/^start: */    /' "$out/trace.$i"
+      sed 's/^start: */    /' "$out/$program.$i"
       break
     fi
   done
@@ -112,8 +112,9 @@ echo "CPU at the menu, 10 s: $(percent $((b - a)))" \
   "(threads: $(cat /proc/$pid/task/*/comm | tr '\n' ' '))"
 stop
 
-# SHOW_MENU closes the menu that start-up opens, and the clock starts.
-start +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME +SHOW_MENU
+# SHOW_MENU closes the menu that start-up opens, and the first turn starts the
+# clock of a game that waits for it (the shipped SVREADYSTART 1).
+start +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME +SHOW_MENU ++LEFT
 wait_line "Starting New Game" "$out/stdout" || echo "(no game within 10 s)"
 sleep 1
 a=$(cpu_ns "$pid")
@@ -147,7 +148,7 @@ quit_times() {
   local how=$1 totals=() owns=() origin id sent ended asked slowest=0 trace="" sender
   for i in $(seq 1 "$runs"); do
     origin=$(date +%s%6N)
-    VIPLA_TRACE_START=$origin ./vipla +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME > "$out/stdout" 2> "$out/quit.$i" &
+    VIPLA_TRACE_START=$origin ./vipla +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME ++LEFT > "$out/stdout" 2> "$out/quit.$i" &
     pid=$!
     id=""
     if wait_line "Starting New Game" "$out/stdout"; then id=$(window_of "$pid"); fi

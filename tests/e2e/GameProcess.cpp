@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -273,9 +275,45 @@ void TGameProcess::Resize(int width, int height) {
   X("xdotool windowsize --sync " + WindowId() + " " + std::to_string(width) + " " + std::to_string(height));
 }
 
+namespace {
+
+// The window's content straight from the X server: ImageMagick's import takes
+// most of a second for a 1440 x 1080 window on a loaded machine.
+std::optional<TShot> ReadWindow(const std::string& displayName, const std::string& id) {
+  Display* display = XOpenDisplay(displayName.c_str());
+  if (display == nullptr) return std::nullopt;
+  std::optional<TShot> shot;
+  const auto window = static_cast<Window>(std::strtoul(id.c_str(), nullptr, 0));
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+      if (image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+          image->blue_mask == 0xFF) {
+        TShot read;
+        read.Width = image->width;
+        read.Height = image->height;
+        read.Pixels.resize(static_cast<std::size_t>(image->width) * image->height);
+        for (int y = 0; y < image->height; ++y) {
+          const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+          for (int x = 0; x < image->width; ++x) read.Pixels[static_cast<std::size_t>(y) * image->width + x] = row[x] & 0xFFFFFF;
+        }
+        shot = std::move(read);
+      }
+      XDestroyImage(image);
+    }
+  }
+  XCloseDisplay(display);
+  return shot;
+}
+
+}  // namespace
+
 std::optional<TShot> TGameProcess::Screenshot() {
   std::string id = WindowId();
   if (id.empty()) return std::nullopt;
+  if (std::optional<TShot> shot = ReadWindow(fDisplay, id)) return shot;
   static std::atomic<int> counter{0};
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("vipla-shot-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".bmp"))
