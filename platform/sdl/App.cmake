@@ -9,5 +9,6 @@ vipla_library(vipla_sdl_app
   ${CMAKE_CURRENT_LIST_DIR}/SdlImGuiRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlMessageBoxes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SdlOverlays.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/SdlOverlays.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SdlSignals.cpp)
 target_link_libraries(vipla_sdl_app PUBLIC vipla_sdl_window vipla_vcl PkgConfig::IMGUI PkgConfig::SDL2 PRIVATE PkgConfig::FREETYPE)
