@@ -238,7 +238,10 @@ TEST_F(MenusE2E, MazePickerChangesTheMazeOfTheNextGame) {
 
 TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
   Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+SVREADYSTART", "0", "+SHOW_MENU", "+PAUSE"});
-  game->Key("grave grave");  // opening the console clears the start-up lines
+  // Opening the console clears the start-up lines: seen open, then closed again.
+  game->Key("grave");
+  ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) == kButtonFace; }));
+  game->Key("grave");
   auto quiet = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) != kButtonFace; });
   ASSERT_TRUE(quiet);
   // Light text in the band right of the status box, clear of the title art.
