@@ -1,8 +1,8 @@
 // The program's command line: "+" command lines, the seed, help and version, mistakes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 #include "game/LaunchArguments.h"
 
@@ -45,11 +45,15 @@ TEST(LaunchArguments, MistakesAreNamed) {
 
 TEST(LaunchArguments, TheHelpsExamplesNameMazesThatShipWithTheGame) {
   const std::string usage = LaunchUsage("vipla");
-  const std::regex maze(R"(([A-Za-z0-9_]+\.maz)\b)");
   int named = 0;
-  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), maze); it != std::sregex_iterator(); ++it) {
+  for (size_t end = usage.find(".maz"); end != std::string::npos; end = usage.find(".maz", end + 1)) {
+    size_t start = end;
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(usage[start - 1])) || usage[start - 1] == '_')) {
+      --start;
+    }
+    const std::string name = usage.substr(start, end + 4 - start);
     ++named;
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VIPLA_TEST_DATA_DIR) / (*it)[1].str())) << (*it)[1];
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VIPLA_TEST_DATA_DIR) / name)) << name;
   }
   EXPECT_GT(named, 0) << usage;
 }
