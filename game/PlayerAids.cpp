@@ -3,6 +3,7 @@
 // (Ready, Paused, Game Over with the crash cell, key hints under the menu).
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
@@ -45,6 +46,14 @@ std::string KeyFor(const TKeyComs& keys, std::string_view command) {
   return best;
 }
 
+// Sets of four keys named as a whole, in the order up, left, down, right.
+const std::map<std::vector<std::string>, std::string> kNamedSets = {
+    {{"Up", "Left", "Down", "Right"}, "arrows"},
+    {{"PadUp", "PadLeft", "PadDown", "PadRight"}, "D-pad"},
+    {{"PadLStickUp", "PadLStickLeft", "PadLStickDown", "PadLStickRight"}, "left stick"},
+    {{"PadRStickUp", "PadRStickLeft", "PadRStickDown", "PadRStickRight"}, "right stick"},
+};
+
 // The keys of the four turns as sets read across: "arrows or WASD".
 std::string SteerKeys(const TKeyComs& keys) {
   constexpr std::string_view kTurns[] = {"+UP", "+LEFT", "+DOWN", "+RIGHT"};
@@ -62,8 +71,8 @@ std::string SteerKeys(const TKeyComs& keys) {
       if (i < turn.size()) set.push_back(turn[i]);
     }
     std::string shown;
-    if (set == std::vector<std::string>{"Up", "Left", "Down", "Right"}) {
-      shown = "arrows";
+    if (const auto named = kNamedSets.find(set); named != kNamedSets.end()) {
+      shown = named->second;
     } else {
       const bool letters = std::all_of(set.begin(), set.end(), [](const std::string& n) { return n.size() == 1; });
       for (const std::string& n : set) shown += (shown.empty() || letters ? "" : " ") + n;
