@@ -257,6 +257,26 @@ TEST_F(PlayerAidsTest, OverlaysFollowTheGameAndNameTheBoundKeys) {
   EXPECT_EQ(form->Overlays.Panel().Lines, std::vector<std::string>{"F5  menu"});
 }
 
+TEST_F(PlayerAidsTest, AControllersFourWaysAreNamedAsOneSet) {
+  struct Case {
+    std::vector<std::string> Bindings;
+    const char* Steer;
+  };
+  const Case cases[] = {
+      {{"PadUp +UP", "PadLeft +LEFT", "PadDown +DOWN", "PadRight +RIGHT", "PadLStickUp +UP", "PadLStickLeft +LEFT",
+        "PadLStickDown +DOWN", "PadLStickRight +RIGHT"},
+       "Arrows or WASD or D-pad or left stick  steer"},
+      {{"PadRStickUp +UP", "PadRStickLeft +LEFT", "PadRStickDown +DOWN", "PadRStickRight +RIGHT"},
+       "Arrows or WASD or right stick  steer"},
+      {{"PadUp +UP", "PadDown +DOWN"}, "Arrows or WASD or PadUp PadDown  steer"},  // not a whole set
+  };
+  for (const Case& c : cases) {
+    for (const std::string& binding : c.Bindings) Run("BIND " + binding);
+    EXPECT_EQ(form->Overlays.Hints().Text.substr(0, form->Overlays.Hints().Text.find("   ")), c.Steer);
+    for (const std::string& binding : c.Bindings) Run("BIND " + binding.substr(0, binding.find(' ')) + " ECHO");
+  }
+}
+
 TEST_F(PlayerAidsTest, GameOverShowsTheScoreTheSessionsBestAndTheCrashCell) {
   Run("NEW_GAME");
   Run("SHOW_MENU");
