@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libimgui-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils xfonts-base imagemagick sox valgrind
+  xvfb xauth xdotool x11-utils x11-xkb-utils xfonts-base imagemagick sox valgrind
 )
 
 SUDO=""

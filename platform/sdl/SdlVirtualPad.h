@@ -7,6 +7,7 @@
 // Nothing reads the variable but this hook; players never set it.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -23,17 +24,22 @@ class TVirtualPad {
   TVirtualPad(const TVirtualPad&) = delete;
   TVirtualPad& operator=(const TVirtualPad&) = delete;
 
-  // Runs the lines added since last time; returns how long the loop may wait
-  // before looking again (a short while, since nothing wakes it for the file).
+  // Takes the lines added since last time and plugs in or out when that is
+  // next; returns how long the loop may wait before looking again (a short
+  // while, since nothing wakes it for the file).
   int Poll(int timeoutMs);
 
  private:
-  void RunLine(const std::string& line);
+  // SDL asks for the controller's state: one button or axis line at a time,
+  // so that each change is an event of its own.
+  static void Update(void* self);
+  void Attach();
   void Detach();
 
   std::string fPath;
   long long fRead = 0;  // bytes of the file already taken
   std::string fPartial;
+  std::deque<std::string> fLines;  // taken, not yet run
   _SDL_Joystick* fJoystick = nullptr;  // the attached controller, opened by the hook
 };
 

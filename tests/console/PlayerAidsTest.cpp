@@ -269,11 +269,20 @@ TEST_F(PlayerAidsTest, AControllersFourWaysAreNamedAsOneSet) {
       {{"PadRStickUp +UP", "PadRStickLeft +LEFT", "PadRStickDown +DOWN", "PadRStickRight +RIGHT"},
        "Arrows or WASD or right stick  steer"},
       {{"PadUp +UP", "PadDown +DOWN"}, "Arrows or WASD or PadUp PadDown  steer"},  // not a whole set
+      // A set taken apart leaves the others whole.
+      {{"W ECHO", "A ECHO", "PadUp +UP", "PadLeft +LEFT", "PadDown +DOWN", "PadRight +RIGHT"},
+       "Arrows or SD or D-pad  steer"},
+      {{"Up ECHO", "PadUp +UP", "PadLeft +LEFT", "PadDown +DOWN", "PadRight +RIGHT"},
+       "Left Down Right or WASD or D-pad  steer"},
   };
   for (const Case& c : cases) {
     for (const std::string& binding : c.Bindings) Run("BIND " + binding);
     EXPECT_EQ(form->Overlays.Hints().Text.substr(0, form->Overlays.Hints().Text.find("   ")), c.Steer);
-    for (const std::string& binding : c.Bindings) Run("BIND " + binding.substr(0, binding.find(' ')) + " ECHO");
+    Run("UNBINDALL");
+    for (const char* line : {"BIND Left +LEFT", "BIND Right +RIGHT", "BIND Up +UP", "BIND Down +DOWN", "BIND A +LEFT",
+                             "BIND D +RIGHT", "BIND W +UP", "BIND S +DOWN"}) {
+      Run(line);
+    }
   }
 }
 
