@@ -11,6 +11,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils xfonts-base imagemagick sox valgrind
+  # the Debian package and its checks
+  dpkg-dev file desktop-file-utils appstream man-db
 )
 
 SUDO=""
