@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/sdl/SdlText.h"
+#include "platform/sdl/SdlFonts.h"
 #include "platform/vcl/NotifyLines.h"
 #include "platform/vcl/Overlays.h"
 
@@ -35,34 +35,22 @@ constexpr float kNotifyTop = 494;
 
 float Snap(float v) { return std::floor(v); }
 
-float Width(ImFont* font, const std::string& utf8) {
-  return font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, utf8.c_str(), utf8.c_str() + utf8.size()).x;
-}
-
-void Put(ImDrawList& list, ImFont* font, ImVec2 at, ImU32 colour, const std::string& utf8) {
-  list.AddText(font, font->FontSize, {Snap(at.x), Snap(at.y)}, colour, utf8.c_str(), utf8.c_str() + utf8.size());
-}
-
 // One line on a dark band of its own; `at` is its top-left.
-void BackedLine(ImDrawList& list, ImFont* font, ImVec2 at, float scale, std::string_view latin1) {
-  const std::string text = Utf8(latin1);
+void BackedLine(ImDrawList& list, TSdlFonts& fonts, ImFont* font, ImVec2 at, float scale, std::string_view text) {
   const float pad = Snap(4 * scale);
   const ImVec2 a{Snap(at.x - pad), Snap(at.y - 1)};
-  const ImVec2 b{Snap(at.x + Width(font, text) + pad), Snap(at.y + font->FontSize + 1)};
+  const ImVec2 b{Snap(at.x + fonts.TextWidth(font, text) + pad), Snap(at.y + font->FontSize + 1)};
   list.AddRectFilled(a, b, kLineGround, 3 * scale);
-  Put(list, font, at, kText, text);
+  fonts.Text(list, font, at, kText, text);
 }
 
-void DrawPanel(ImDrawList& list, const TOverlayPanel& panel, float ox, float oy, float scale, const TFontLookup& font) {
-  ImFont* title = font(kTitlePixels, true);
-  ImFont* body = font(kLinePixels, false);
-  const std::string titleText = Utf8(panel.Title);
-  std::vector<std::string> lines;
-  float width = Width(title, titleText);
-  for (const std::string& line : panel.Lines) {
-    lines.push_back(Utf8(line));
-    width = std::max(width, Width(body, lines.back()));
-  }
+void DrawPanel(ImDrawList& list, const TOverlayPanel& panel, float ox, float oy, float scale, TSdlFonts& fonts) {
+  ImFont* title = fonts.Font(kTitlePixels, true);
+  ImFont* body = fonts.Font(kLinePixels, false);
+  const std::string& titleText = panel.Title;
+  const std::vector<std::string>& lines = panel.Lines;
+  float width = fonts.TextWidth(title, titleText);
+  for (const std::string& line : lines) width = std::max(width, fonts.TextWidth(body, line));
   const float pad = Snap(18 * scale);
   const float gap = Snap(6 * scale);
   const float lineStep = Snap(body->FontSize * 1.3f);
@@ -75,11 +63,11 @@ void DrawPanel(ImDrawList& list, const TOverlayPanel& panel, float ox, float oy,
   list.AddRect(a, b, kEdge, 8 * scale, 0, std::max(1.0f, Snap(2 * scale)));
 
   float y = a.y + pad;
-  Put(list, title, {cx - Width(title, titleText) / 2, y}, panel.Kind == TOverlayKind::GameOver ? kOverTitle : kTitle,
-      titleText);
+  fonts.Text(list, title, {cx - fonts.TextWidth(title, titleText) / 2, y},
+             panel.Kind == TOverlayKind::GameOver ? kOverTitle : kTitle, titleText);
   y += title->FontSize + gap;
   for (const std::string& line : lines) {
-    Put(list, body, {cx - Width(body, line) / 2, y + (lineStep - body->FontSize) / 2}, kText, line);
+    fonts.Text(list, body, {cx - fonts.TextWidth(body, line) / 2, y + (lineStep - body->FontSize) / 2}, kText, line);
     y += lineStep;
   }
 }
@@ -98,34 +86,26 @@ void DrawMark(ImDrawList& list, const RECT& cell, float ox, float oy, float scal
 
 }  // namespace
 
-void WantOverlayFonts(const TOverlays& overlays, const std::function<void(int, bool)>& want) {
-  if (!overlays.Hints().Text.empty()) want(kSmallPixels, true);
-  if (overlays.Panel().Kind != TOverlayKind::None) {
-    want(kTitlePixels, true);
-    want(kLinePixels, false);
-  }
-}
-
 void DrawOverlays(ImDrawList& list, const TOverlays& overlays, float originX, float originY, float scale,
-                  const TFontLookup& font) {
+                  TSdlFonts& fonts) {
   if (overlays.Mark()) DrawMark(list, *overlays.Mark(), originX, originY, scale);
-  if (overlays.Panel().Kind != TOverlayKind::None) DrawPanel(list, overlays.Panel(), originX, originY, scale, font);
+  if (overlays.Panel().Kind != TOverlayKind::None) DrawPanel(list, overlays.Panel(), originX, originY, scale, fonts);
   const TOverlayLine& hints = overlays.Hints();
   if (!hints.Text.empty()) {
-    ImFont* small = font(kSmallPixels, true);
-    const float width = Width(small, Utf8(hints.Text));
-    BackedLine(list, small,
+    ImFont* small = fonts.Font(kSmallPixels, true);
+    const float width = fonts.TextWidth(small, hints.Text);
+    BackedLine(list, fonts, small,
                {originX + static_cast<float>(hints.X) * scale - width / 2, originY + static_cast<float>(hints.Y) * scale},
                scale, hints.Text);
   }
 }
 
 void DrawNotifyLines(ImDrawList& list, const TNotifyLines& lines, float originX, float originY, float scale,
-                     const TFontLookup& font) {
-  ImFont* small = font(kSmallPixels, true);
+                     TSdlFonts& fonts) {
+  ImFont* small = fonts.Font(kSmallPixels, true);
   float y = originY + kNotifyTop * scale;
   for (const std::string& line : lines.Lines()) {
-    BackedLine(list, small, {originX + kNotifyLeft * scale, y}, scale, line);
+    BackedLine(list, fonts, small, {originX + kNotifyLeft * scale, y}, scale, line);
     y += small->FontSize + Snap(4 * scale);
   }
 }

@@ -1,13 +1,8 @@
-// The keyboard under other layouts: the real program on an X server of the
-// test's own, set to French and to German with setxkbmap. The keys labelled
+// The keyboard under other layouts: the real program on the test's own X
+// server, set to French and to German with setxkbmap. The keys labelled
 // A, Q, W, Y and Z run their own letters' bindings, the keys of the top row
 // give the digits, and the key left of 1 opens the console.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,64 +12,15 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/XServer.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-extern char** environ;
-
 namespace {
-
-// An Xvfb of this test alone, in its own process group; it tells its display
-// number through a pipe (-displayfd), so no number is guessed.
-class TOwnXServer {
- public:
-  TOwnXServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    const std::string fd = std::to_string(fds[1]);
-    // -noreset: else the server goes back to its own keymap when its last client (setxkbmap) leaves.
-    std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (::posix_spawnp(&fPid, "Xvfb", &actions, &attributes, argv.data(), environ) != 0) fPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(fds[1]);
-    // The number comes as a line once the server listens; EOF if it failed.
-    std::string number;
-    for (char c; ::read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
-    ::close(fds[0]);
-    if (!number.empty()) fDisplay = ":" + number;
-  }
-  ~TOwnXServer() {
-    if (fPid <= 0) return;
-    ::kill(-fPid, SIGTERM);
-    int status = 0;
-    ::waitpid(fPid, &status, 0);
-  }
-  TOwnXServer(const TOwnXServer&) = delete;
-  TOwnXServer& operator=(const TOwnXServer&) = delete;
-
-  const std::string& Display() const { return fDisplay; }  // empty when the server did not start
-
- private:
-  pid_t fPid = -1;
-  std::string fDisplay;
-};
 
 // X key codes (evdev) of keys by position: the top row 1..0, and the key left of 1.
 constexpr int kTopRow[] = {10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
@@ -86,22 +32,11 @@ class LayoutsE2E : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
-    if (e2e::Run("command -v Xvfb && command -v setxkbmap") != 0) GTEST_SKIP() << "needs Xvfb and setxkbmap";
-    server = std::make_unique<TOwnXServer>();
-    ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
-    // xdotool and import, run by the harness, follow this process's DISPLAY.
-    if (const char* display = std::getenv("DISPLAY")) savedDisplay = display;
-    ::setenv("DISPLAY", server->Display().c_str(), 1);
-    ASSERT_EQ(e2e::Run(std::string("setxkbmap ") + GetParam()), 0);
-  }
-  void TearDown() override {
-    game.reset();
-    server.reset();
-    if (savedDisplay) {
-      ::setenv("DISPLAY", savedDisplay->c_str(), 1);
-    } else {
-      ::unsetenv("DISPLAY");
-    }
+    if (e2e::Run("command -v setxkbmap") != 0) GTEST_SKIP() << "needs setxkbmap";
+    // The test's own server, so the layout reaches no other test; it becomes this process's DISPLAY.
+    const testx::TXServer& server = testx::TestServer();
+    ASSERT_FALSE(server.Display().empty()) << server.Error();
+    ASSERT_EQ(e2e::Run(std::string("setxkbmap -display ") + server.Display() + " " + GetParam()), 0);
   }
 
   std::string Printed() {
@@ -118,32 +53,26 @@ class LayoutsE2E : public ::testing::TestWithParam<const char*> {
     return answers;
   }
   bool WaitForAnswers(std::size_t count) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (Answers().size() < count) {
-      if (std::chrono::steady_clock::now() > end || !game->Running()) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return testx::WaitUntil([&] { return Answers().size() >= count || !game->Running(); }, 10s) &&
+           Answers().size() >= count;
   }
   // The console's memo, in button-face grey, covers this point of the picture when open.
   bool ConsoleOpen(const e2e::TShot& shot) const {
-    const double scale = std::max(1.0, std::floor(std::min(shot.Width / 800.0, shot.Height / 600.0)));
+    double scale = std::min(shot.Width / 800.0, shot.Height / 600.0);
+    if (scale >= 1.0 && scale - std::floor(scale) < std::floor(scale) / 50) scale = std::floor(scale);
     const int left = (shot.Width - static_cast<int>(800 * scale)) / 2;
     const int top = (shot.Height - static_cast<int>(600 * scale)) / 2;
     return (shot.At(left + static_cast<int>(400 * scale), top + static_cast<int>(520 * scale)) & 0xFFFFFF) == kButtonFace;
   }
   std::optional<e2e::TShot> ShotWhen(bool open) {
-    const auto end = std::chrono::steady_clock::now() + 5s;
-    do {
-      std::optional<e2e::TShot> shot = game->Screenshot();
-      if (shot && ConsoleOpen(*shot) == open) return shot;
-      std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return std::nullopt;
+    std::optional<e2e::TShot> shot;
+    const bool seen = testx::WaitUntil([&] {
+      shot = game->Screenshot();
+      return shot && ConsoleOpen(*shot) == open;
+    }, 5s, 50ms);
+    return seen ? shot : std::nullopt;
   }
 
-  std::unique_ptr<TOwnXServer> server;
-  std::optional<std::string> savedDisplay;
   std::unique_ptr<e2e::TGameProcess> game;
 };
 

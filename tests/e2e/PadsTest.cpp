@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/XServer.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -21,7 +20,6 @@ namespace {
 class PadsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
     std::ofstream(fPad, std::ios::trunc).flush();
   }
@@ -51,12 +49,8 @@ class PadsE2E : public ::testing::Test {
 
   // Waits until `count` printed lines hold `text`.
   bool WaitForCount(const std::string& text, int count, std::chrono::milliseconds timeout = 10s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (game->CountLines(text) < count) {
-      if (std::chrono::steady_clock::now() > end || !game->Running()) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return testx::WaitUntil([&] { return game->CountLines(text) >= count || !game->Running(); }, timeout) &&
+           game->CountLines(text) >= count;
   }
 
   std::string Printed() {
