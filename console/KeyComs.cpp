@@ -18,6 +18,13 @@ constexpr TKeyName kKeyNames[] = {
     {40, "Down"},     {45, "Insert"},   {46, "Delete"}, {112, "F1"},     {113, "F2"},
     {114, "F3"},      {115, "F4"},      {116, "F5"},    {117, "F6"},     {118, "F7"},
     {119, "F8"},      {120, "F9"},      {121, "F10"},   {122, "F11"},    {123, "F12"},
+    // A game controller's keys, 0xC3..0xDA.
+    {0xC3, "PadA"},        {0xC4, "PadB"},          {0xC5, "PadX"},           {0xC6, "PadY"},
+    {0xC7, "PadRB"},       {0xC8, "PadLB"},         {0xC9, "PadLT"},          {0xCA, "PadRT"},
+    {0xCB, "PadUp"},       {0xCC, "PadDown"},       {0xCD, "PadLeft"},        {0xCE, "PadRight"},
+    {0xCF, "PadStart"},    {0xD0, "PadBack"},       {0xD1, "PadLStick"},      {0xD2, "PadRStick"},
+    {0xD3, "PadLStickUp"}, {0xD4, "PadLStickDown"}, {0xD5, "PadLStickRight"}, {0xD6, "PadLStickLeft"},
+    {0xD7, "PadRStickUp"}, {0xD8, "PadRStickDown"}, {0xD9, "PadRStickRight"}, {0xDA, "PadRStickLeft"},
 };
 
 bool Unbound(const char* slot) { return slot[0] == '\0' || std::strcmp(slot, " ") == 0; }

@@ -2,6 +2,7 @@
 // ready start, the session's best scores and the overlays over the picture
 // (Ready, Paused, Game Over with the crash cell, key hints under the menu).
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "console/KeyComs.h"
@@ -45,31 +46,57 @@ std::string KeyFor(const TKeyComs& keys, std::string_view command) {
   return best;
 }
 
-// The keys of the four turns as sets read across: "arrows or WASD".
+// Sets of four keys named as a whole, in the order up, left, down, right.
+const std::pair<std::array<const char*, 4>, const char*> kNamedSets[] = {
+    {{"Up", "Left", "Down", "Right"}, "arrows"},
+    {{"PadUp", "PadLeft", "PadDown", "PadRight"}, "D-pad"},
+    {{"PadLStickUp", "PadLStickLeft", "PadLStickDown", "PadLStickRight"}, "left stick"},
+    {{"PadRStickUp", "PadRStickLeft", "PadRStickDown", "PadRStickRight"}, "right stick"},
+};
+
+// The keys of the four turns as sets, lowest key first: the named sets whole,
+// the other keys read across ("arrows or WASD or D-pad").
 std::string SteerKeys(const TKeyComs& keys) {
   constexpr std::string_view kTurns[] = {"+UP", "+LEFT", "+DOWN", "+RIGHT"};
-  std::vector<std::vector<std::string>> names;
-  std::size_t sets = 0;
-  for (std::string_view turn : kTurns) {
-    names.emplace_back();
-    for (int key : keys.KeysBoundTo(turn)) names.back().push_back(ShownKeyName(keys, key));
-    sets = std::max(sets, names.back().size());
+  std::array<std::vector<int>, 4> bound;
+  for (std::size_t t = 0; t < 4; ++t) bound[t] = keys.KeysBoundTo(kTurns[t]);
+
+  std::vector<std::pair<int, std::string>> sets;  // lowest key, as shown
+  for (const auto& [names, shown] : kNamedSets) {
+    std::array<int, 4> codes{};
+    bool whole = true;
+    for (std::size_t t = 0; t < 4; ++t) {
+      codes[t] = keys.GetKeyNumber(names[t]);
+      whole = whole && std::find(bound[t].begin(), bound[t].end(), codes[t]) != bound[t].end();
+    }
+    if (!whole) continue;
+    for (std::size_t t = 0; t < 4; ++t) std::erase(bound[t], codes[t]);
+    sets.emplace_back(*std::min_element(codes.begin(), codes.end()), shown);
   }
+  // Keys named by one character go with each other, the named keys likewise.
+  for (const bool letters : {true, false}) {
+    std::array<std::vector<int>, 4> kind;
+    std::size_t across = 0;
+    for (std::size_t t = 0; t < 4; ++t) {
+      for (int key : bound[t]) {
+        if ((ShownKeyName(keys, key).size() == 1) == letters) kind[t].push_back(key);
+      }
+      across = std::max(across, kind[t].size());
+    }
+    for (std::size_t i = 0; i < across; ++i) {
+      std::string shown;
+      int lowest = 256;
+      for (const auto& turn : kind) {
+        if (i >= turn.size()) continue;
+        shown += (shown.empty() || letters ? "" : " ") + ShownKeyName(keys, turn[i]);
+        lowest = std::min(lowest, turn[i]);
+      }
+      sets.emplace_back(lowest, shown);
+    }
+  }
+  std::stable_sort(sets.begin(), sets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string text;
-  for (std::size_t i = 0; i < sets; ++i) {
-    std::vector<std::string> set;
-    for (const auto& turn : names) {
-      if (i < turn.size()) set.push_back(turn[i]);
-    }
-    std::string shown;
-    if (set == std::vector<std::string>{"Up", "Left", "Down", "Right"}) {
-      shown = "arrows";
-    } else {
-      const bool letters = std::all_of(set.begin(), set.end(), [](const std::string& n) { return n.size() == 1; });
-      for (const std::string& n : set) shown += (shown.empty() || letters ? "" : " ") + n;
-    }
-    text += (text.empty() ? "" : " or ") + shown;
-  }
+  for (const auto& set : sets) text += (text.empty() ? "" : " or ") + set.second;
   if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
   return text;
 }

@@ -10,8 +10,10 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libimgui-dev libfreetype-dev libx11-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils xfonts-base imagemagick sox valgrind
+  xvfb xauth xdotool x11-utils x11-xkb-utils xfonts-base imagemagick sox valgrind
   openbox jwm  # small window managers for the tests that need one
+  # the Debian package and its checks
+  dpkg-dev file desktop-file-utils appstream man-db
 )
 
 SUDO=""

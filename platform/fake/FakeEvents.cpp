@@ -64,6 +64,31 @@ void TFakeEvents::CloseWindow() {
   fSteps.push_back(step);
 }
 
+void TFakeEvents::PadButton(WORD key, bool down, int pad) {
+  TStep step;
+  step.Pad = TPadInput::Button;
+  step.PadIndex = pad;
+  step.PadKey = key;
+  step.Value = down ? 1 : 0;
+  fSteps.push_back(step);
+}
+
+void TFakeEvents::PadAxis(vcl::TPadAxis axis, int value, int pad) {
+  TStep step;
+  step.Pad = TPadInput::Axis;
+  step.PadIndex = pad;
+  step.Axis = axis;
+  step.Value = value;
+  fSteps.push_back(step);
+}
+
+void TFakeEvents::PadRemoved(int pad) {
+  TStep step;
+  step.Pad = TPadInput::Removed;
+  step.PadIndex = pad;
+  fSteps.push_back(step);
+}
+
 void TFakeEvents::Wait(std::uint64_t ms) {
   TStep step;
   step.IsWait = true;
@@ -73,23 +98,47 @@ void TFakeEvents::Wait(std::uint64_t ms) {
 
 bool TFakeEvents::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
   Timeouts.push_back(timeoutMs);
+  // The controllers' input as it comes, then their keys, as the real source gives them.
+  while (!fSteps.empty() && fSteps.front().Pad != TPadInput::None) {
+    const TStep& pad = fSteps.front();
+    switch (pad.Pad) {
+      case TPadInput::Button: fPads.Button(pad.PadIndex, pad.PadKey, pad.Value != 0, gNow); break;
+      case TPadInput::Axis: fPads.Axis(pad.PadIndex, pad.Axis, pad.Value, gNow); break;
+      case TPadInput::Removed: fPads.Removed(pad.PadIndex); break;
+      case TPadInput::None: break;
+    }
+    fSteps.pop_front();
+  }
+  if (WORD key = 0; fPads.Next(gNow, key)) {
+    event = vcl::TInputEvent{};
+    event.Kind = vcl::TEventKind::KeyDown;
+    event.Key = key;
+    fLastKey = key;
+    fLastFromPad = true;
+    return true;
+  }
   if (fSteps.empty()) {
     if (timeoutMs == 0) return false;  // ProcessMessages: nothing pending
-    if (EndWhenIdle || timeoutMs < 0) {
+    const int repeat = fPads.MsUntilNext(gNow);
+    if (EndWhenIdle || (timeoutMs < 0 && repeat < 0)) {
       event = vcl::TInputEvent{};  // Quit
       return true;
     }
-    gNow += static_cast<std::uint64_t>(timeoutMs);
+    gNow += static_cast<std::uint64_t>(repeat < 0 ? timeoutMs : timeoutMs < 0 ? repeat : std::min(repeat, timeoutMs));
     return false;
   }
   TStep& front = fSteps.front();
   if (!front.IsWait) {
-    if (front.Event.Kind == vcl::TEventKind::KeyDown) fLastKey = front.Event.Key;
+    if (front.Event.Kind == vcl::TEventKind::KeyDown) {
+      fLastKey = front.Event.Key;
+      fLastFromPad = false;
+    }
     event = front.Event;
     fSteps.pop_front();
     return true;
   }
   std::uint64_t step = timeoutMs < 0 ? front.WaitMs : std::min<std::uint64_t>(front.WaitMs, static_cast<std::uint64_t>(timeoutMs));
+  if (const int repeat = fPads.MsUntilNext(gNow); repeat >= 0) step = std::min<std::uint64_t>(step, static_cast<std::uint64_t>(repeat));
   gNow += step;
   front.WaitMs -= step;
   if (front.WaitMs == 0) fSteps.pop_front();
@@ -103,6 +152,10 @@ void TFakeEvents::Refresh(TForm&, bool formChanged) {
 }
 
 void TFakeEvents::ConsumeKey() {
+  if (fLastFromPad) {
+    fPads.Swallow();
+    return;
+  }
   // The key's own text follows it at once: one character that the key types.
   if (fSteps.empty() || fSteps.front().IsWait || fSteps.front().Event.Kind != vcl::TEventKind::Char) return;
   const auto typed = static_cast<WORD>(std::toupper(static_cast<unsigned char>(fSteps.front().Event.Char)));

@@ -9,6 +9,7 @@
 
 #include "platform/vcl/Events.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/PadKeys.h"
 
 namespace fake {
 
@@ -31,6 +32,12 @@ class TFakeEvents : public vcl::IEventSource {
   void MouseUp(int x, int y);
   void Wheel(int x, int y, int delta);
   void CloseWindow();
+  // A game controller: a button (its VK_GAMEPAD_* code) pressed or let go, an
+  // axis moved, the controller unplugged. The keys they make, repeats of a
+  // held one among them, come as the clock moves.
+  void PadButton(WORD key, bool down, int pad = 0);
+  void PadAxis(vcl::TPadAxis axis, int value, int pad = 0);
+  void PadRemoved(int pad = 0);
   // The clock moves on by ms before the events queued after this.
   void Wait(std::uint64_t ms);
   // What the display says after drawing a new frame.
@@ -52,16 +59,24 @@ class TFakeEvents : public vcl::IEventSource {
   void ConsumeKey() override;
 
  private:
+  enum class TPadInput { None, Button, Axis, Removed };
   struct TStep {
     bool IsWait = false;
     std::uint64_t WaitMs = 0;
     vcl::TInputEvent Event;
+    TPadInput Pad = TPadInput::None;
+    int PadIndex = 0;
+    WORD PadKey = 0;
+    vcl::TPadAxis Axis = vcl::TPadAxis::LeftX;
+    int Value = 0;  // Button: 1 down, 0 up; Axis: its value
   };
   void Mouse(vcl::TEventKind kind, int x, int y, int clicks = 1, int delta = 0);
 
   std::deque<TStep> fSteps;
   bool fPictureChanged = false;
   WORD fLastKey = 0;  // the last key delivered
+  bool fLastFromPad = false;
+  vcl::TPadKeys fPads;
   vcl::IEventSource* fPreviousSource;
   vcl::TClockFn fPreviousClock;
 };

@@ -10,5 +10,7 @@ vipla_library(vipla_sdl_app
   ${CMAKE_CURRENT_LIST_DIR}/SdlKeys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlMessageBoxes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlOverlays.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SdlSignals.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/SdlPads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SdlSignals.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SdlVirtualPad.cpp)
 target_link_libraries(vipla_sdl_app PUBLIC vipla_sdl_window vipla_vcl PkgConfig::IMGUI PkgConfig::SDL2 PRIVATE PkgConfig::FREETYPE)

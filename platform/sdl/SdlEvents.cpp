@@ -16,6 +16,8 @@ bool TSdlEventSource::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
     fPending.pop_front();
     return true;
   }
+  if (PadKey(event)) return true;
+  timeoutMs = fPads.WaitLimit(timeoutMs);
   SDL_Event sdlEvent;
   int got = timeoutMs < 0 ? SDL_WaitEvent(&sdlEvent) : timeoutMs == 0 ? SDL_PollEvent(&sdlEvent) : SDL_WaitEventTimeout(&sdlEvent, timeoutMs);
   if (got == 0) return false;
@@ -90,7 +92,7 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL: return TranslateMouse(e, event);
-    default: return false;
+    default: return fPads.Handle(e) && PadKey(event);
   }
 }
 
@@ -141,6 +143,7 @@ bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY
 }
 
 void TSdlEventSource::ConsumeKey() {
+  if (fLastKey == 0) fPads.Swallow();
   fSwallowed = fLastKey;
   SDL_FlushEvent(SDL_TEXTINPUT);
   fPending.clear();
@@ -152,6 +155,18 @@ void TSdlEventSource::Refresh(TForm& form, bool formChanged) {
   fDirty = false;
   fControls.SetForm(&form);
   fWindow.Repaint();
+}
+
+// ---------------------------------------------------------------- game controllers
+
+bool TSdlEventSource::PadKey(vcl::TInputEvent& event) {
+  WORD key = 0;
+  if (!fPads.Next(key)) return false;
+  event = vcl::TInputEvent{};
+  event.Kind = vcl::TEventKind::KeyDown;
+  event.Key = key;
+  fLastKey = 0;
+  return true;
 }
 
 }  // namespace sdl

@@ -1,10 +1,12 @@
 // The message loop's event source on SDL: keys as virtual-key codes, typed
-// characters, clicks in picture coordinates, the window's close button.
+// characters, clicks in picture coordinates, the window's close button, and the
+// game controllers' keys.
 #pragma once
 
 #include <deque>
 
 #include "platform/sdl/SdlControls.h"
+#include "platform/sdl/SdlPads.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/vcl/Events.h"
 
@@ -30,11 +32,16 @@ class TSdlEventSource : public vcl::IEventSource {
   bool Translate(const SDL_Event& sdlEvent, vcl::TInputEvent& event);
   bool TranslateMouse(const SDL_Event& sdlEvent, vcl::TInputEvent& event) const;
 
+  // ---- game controllers ----
+  // A controller's next key as a key-down event; false for none now.
+  bool PadKey(vcl::TInputEvent& event);
+  TSdlPads fPads;
+
   TSdlWindow& fWindow;
   TSdlControls& fControls;
   std::deque<vcl::TInputEvent> fPending;  // the further characters of one text event
   bool fDirty = true;
-  int fLastKey = 0;         // scancode of the last key delivered
+  int fLastKey = 0;         // scancode of the last key delivered; 0 when a controller gave it
   int fSwallowed = 0;       // a key whose repeats are dropped until it is let go; 0 for none
   bool fDropText = false;   // the next text event belongs to a dropped repeat
   // Modifiers as of the last key event taken from the queue: SDL's own state is

@@ -15,4 +15,8 @@ WORD VirtualKeyOf(SDL_Scancode scancode, SDL_Keycode keycode);
 
 TShiftState ShiftStateOf(Uint16 modifiers);
 
+// The gamepad virtual-key code of a game controller's button; 0 for buttons
+// without one (Guide, paddles, touchpad).
+WORD PadKeyOf(SDL_GameControllerButton button);
+
 }  // namespace sdl

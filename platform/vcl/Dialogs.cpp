@@ -89,7 +89,8 @@ bool ClosesTheBox(const vcl::TInputEvent& event, const TMessageBox& box) {
   switch (event.Kind) {
     case vcl::TEventKind::KeyDown: {
       const bool plain = !event.Shift.Contains(TShiftFlag::ssAlt) && !event.Shift.Contains(TShiftFlag::ssCtrl);
-      return plain && (event.Key == VK_RETURN || event.Key == VK_SPACE || event.Key == VK_ESCAPE);
+      const WORD key = IsPadKey(event.Key) ? PadNavigationOf(event.Key).Key : event.Key;  // A and B too
+      return plain && (key == VK_RETURN || key == VK_SPACE || key == VK_ESCAPE);
     }
     case vcl::TEventKind::MouseDown: {
       const RECT& ok = box.Layout.Ok;

@@ -197,10 +197,13 @@ bool TForm::DialogKey(TControl& control, WORD key, TShiftState shift) {
 void TForm::DispatchKeyDown(WORD Key, TShiftState Shift) {
   if (Shift.Contains(TShiftFlag::ssAlt) && ClickAccelerator(Key)) return;
   TControl* control = fActiveControl;
+  const TPadNavigation pad = PadNavigationOf(Key);
   if (control == nullptr) {
-    // Tab leads from the form into its controls; with none to go to it is the form's own key.
+    // Tab leads from the form into its controls, and so do a controller's
+    // shoulders; with none to go to it is the form's own key.
     const bool plain = !Shift.Contains(TShiftFlag::ssAlt) && !Shift.Contains(TShiftFlag::ssCtrl);
     if (Key == VK_TAB && plain && SelectNext(!Shift.Contains(TShiftFlag::ssShift))) return;
+    if (pad.Key == VK_TAB && SelectNext(!pad.Shift)) return;
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
     return;
   }
@@ -208,6 +211,11 @@ void TForm::DispatchKeyDown(WORD Key, TShiftState Shift) {
   if (KeyPreview && OnKeyDown) {
     OnKeyDown(this, key, Shift);
     if (key == 0 || fActiveControl != control) return;
+  }
+  // At a control a controller moves and presses as the keyboard does.
+  if (pad.Key != 0 && key == Key) {
+    key = pad.Key;
+    Shift = pad.Shift ? TShiftState{TShiftFlag::ssShift} : TShiftState{};
   }
   if (!control->WantsKey(key, Shift) && DialogKey(*control, key, Shift)) return;
   control->KeyDown(key, Shift);
@@ -329,12 +337,16 @@ void TApplication::Dispatch(const vcl::TInputEvent& event) {
   form->Invalidate();
   switch (event.Kind) {
     case vcl::TEventKind::KeyDown: {
+      // A controller's A and B give what Enter and Escape give at a control.
+      const WORD pressed = form->ActiveControl() != nullptr && PadNavigationOf(event.Key).Key != 0
+                               ? PadNavigationOf(event.Key).Key
+                               : event.Key;
       Guard([&] { form->DispatchKeyDown(event.Key, event.Shift); });
       // The characters that keys without text give, as the window system adds them.
       char typed = 0;
-      if (event.Key == VK_RETURN) typed = '\r';
-      if (event.Key == VK_BACK) typed = '\b';
-      if (event.Key == VK_ESCAPE) typed = '\x1b';
+      if (pressed == VK_RETURN) typed = '\r';
+      if (pressed == VK_BACK) typed = '\b';
+      if (pressed == VK_ESCAPE) typed = '\x1b';
       bool command = event.Shift.Contains(TShiftFlag::ssAlt) || event.Shift.Contains(TShiftFlag::ssCtrl);
       if (typed != 0 && !command && fMainForm == form) Guard([&] { form->DispatchKeyPress(typed); });
       break;

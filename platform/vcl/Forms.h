@@ -61,8 +61,11 @@ class TForm : public TControl {
   // the controls of the focused one's parent, Enter presses that parent's
   // default button. Alt with a letter clicks the showing button whose caption
   // marks it; so does the letter alone while the focused control takes no
-  // typing. A press of the mouse focuses the control under it and hands the
-  // press on; that control then gets the mouse's moves and its release.
+  // typing. A game controller's keys reach a focused control as the keys they
+  // stand for (PadNavigationOf: D-pad arrows, A Enter, B Escape, shoulders Tab);
+  // elsewhere they are keys of their own. A press of the mouse focuses the
+  // control under it and hands the press on; that control then gets the
+  // mouse's moves and its release.
   void DispatchKeyDown(WORD Key, TShiftState Shift);
   void DispatchKeyPress(char Key);
   void DispatchMouseDown(int X, int Y, int Clicks);

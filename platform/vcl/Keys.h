@@ -27,5 +27,59 @@ constexpr WORD VK_F1 = 0x70;    // F1..F12 run on to 0x7B
 constexpr WORD VK_F12 = 0x7B;
 constexpr WORD VK_OEM_8 = 0xDF;  // 223, the console key
 
+// A game controller's buttons, and the directions of its D-pad and sticks, as
+// Windows numbers them: 0xC3..0xDA.
+constexpr WORD VK_GAMEPAD_A = 0xC3;
+constexpr WORD VK_GAMEPAD_B = 0xC4;
+constexpr WORD VK_GAMEPAD_X = 0xC5;
+constexpr WORD VK_GAMEPAD_Y = 0xC6;
+constexpr WORD VK_GAMEPAD_RIGHT_SHOULDER = 0xC7;
+constexpr WORD VK_GAMEPAD_LEFT_SHOULDER = 0xC8;
+constexpr WORD VK_GAMEPAD_LEFT_TRIGGER = 0xC9;
+constexpr WORD VK_GAMEPAD_RIGHT_TRIGGER = 0xCA;
+constexpr WORD VK_GAMEPAD_DPAD_UP = 0xCB;
+constexpr WORD VK_GAMEPAD_DPAD_DOWN = 0xCC;
+constexpr WORD VK_GAMEPAD_DPAD_LEFT = 0xCD;
+constexpr WORD VK_GAMEPAD_DPAD_RIGHT = 0xCE;
+constexpr WORD VK_GAMEPAD_MENU = 0xCF;  // Start
+constexpr WORD VK_GAMEPAD_VIEW = 0xD0;  // Back
+constexpr WORD VK_GAMEPAD_LEFT_THUMBSTICK_BUTTON = 0xD1;
+constexpr WORD VK_GAMEPAD_RIGHT_THUMBSTICK_BUTTON = 0xD2;
+constexpr WORD VK_GAMEPAD_LEFT_THUMBSTICK_UP = 0xD3;
+constexpr WORD VK_GAMEPAD_LEFT_THUMBSTICK_DOWN = 0xD4;
+constexpr WORD VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT = 0xD5;
+constexpr WORD VK_GAMEPAD_LEFT_THUMBSTICK_LEFT = 0xD6;
+constexpr WORD VK_GAMEPAD_RIGHT_THUMBSTICK_UP = 0xD7;
+constexpr WORD VK_GAMEPAD_RIGHT_THUMBSTICK_DOWN = 0xD8;
+constexpr WORD VK_GAMEPAD_RIGHT_THUMBSTICK_RIGHT = 0xD9;
+constexpr WORD VK_GAMEPAD_RIGHT_THUMBSTICK_LEFT = 0xDA;
+
+constexpr bool IsPadKey(WORD key) { return key >= VK_GAMEPAD_A && key <= VK_GAMEPAD_RIGHT_THUMBSTICK_LEFT; }
+
+// The keyboard key a controller's key stands for where keys move the focus and
+// press the controls: the D-pad and the left stick are the arrows, A is Enter,
+// B Escape, the right shoulder Tab and the left one Shift+Tab. Key 0 for the rest.
+struct TPadNavigation {
+  WORD Key = 0;
+  bool Shift = false;
+};
+constexpr TPadNavigation PadNavigationOf(WORD key) {
+  switch (key) {
+    case VK_GAMEPAD_DPAD_UP:
+    case VK_GAMEPAD_LEFT_THUMBSTICK_UP: return {VK_UP};
+    case VK_GAMEPAD_DPAD_DOWN:
+    case VK_GAMEPAD_LEFT_THUMBSTICK_DOWN: return {VK_DOWN};
+    case VK_GAMEPAD_DPAD_LEFT:
+    case VK_GAMEPAD_LEFT_THUMBSTICK_LEFT: return {VK_LEFT};
+    case VK_GAMEPAD_DPAD_RIGHT:
+    case VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT: return {VK_RIGHT};
+    case VK_GAMEPAD_A: return {VK_RETURN};
+    case VK_GAMEPAD_B: return {VK_ESCAPE};
+    case VK_GAMEPAD_RIGHT_SHOULDER: return {VK_TAB};
+    case VK_GAMEPAD_LEFT_SHOULDER: return {VK_TAB, true};
+    default: return {};
+  }
+}
+
 // The keys that move within a list, a memo or a track bar.
 constexpr bool IsScrollingKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }

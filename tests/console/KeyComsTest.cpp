@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/KeyComs.h"
+#include "platform/vcl/SysUtils.h"
 
 namespace {
 
@@ -27,6 +28,38 @@ TEST(TKeyComs, KeyNamesBothWays) {
   EXPECT_EQ(keys.GetKeyName(0), "");
   EXPECT_EQ(keys.GetKeyName(256), "");
   EXPECT_EQ(keys.GetKeyName(256 + 65), "A");
+}
+
+TEST(TKeyComs, AControllersKeysHaveNamesOfTheirOwnAndEveryOtherNameFallsBackAsBefore) {
+  TKeyComs keys(nullptr);
+  const char* const names[] = {
+      "PadA",        "PadB",          "PadX",           "PadY",          "PadRB",       "PadLB",
+      "PadLT",       "PadRT",         "PadUp",          "PadDown",       "PadLeft",     "PadRight",
+      "PadStart",    "PadBack",       "PadLStick",      "PadRStick",     "PadLStickUp", "PadLStickDown",
+      "PadLStickRight", "PadLStickLeft", "PadRStickUp", "PadRStickDown", "PadRStickRight", "PadRStickLeft",
+  };
+  int code = 0xC3;
+  for (const char* name : names) {
+    EXPECT_EQ(keys.GetKeyName(code), name);
+    EXPECT_EQ(keys.GetKeyNumber(name), code) << name;
+    EXPECT_EQ(keys.GetKeyNumber(UpperCase(name)), code) << name;
+    ++code;
+  }
+  // Only the exact names: the rest still choose the key of their first letter.
+  for (const char* name : {"Pad", "PadZ", "PadAA", "PadUpp", "PadStick", "Pa", "Padding", "PadLStickUp2"}) {
+    EXPECT_EQ(keys.GetKeyNumber(name), 'P') << name;
+  }
+  // Names of the codes beside them are unchanged.
+  EXPECT_EQ(keys.GetKeyName(0xC2), "\xC2");
+  EXPECT_EQ(keys.GetKeyName(0xDB), "\xDB");
+  EXPECT_EQ(keys.GetKeyName(0xDF), "\xDF");
+
+  EXPECT_EQ(keys.Bind(std::string("padlstickright"), "+RIGHT"), "PadLStickRight Bound");
+  EXPECT_EQ(keys.GetCommand(0xD5), "+RIGHT");
+  EXPECT_EQ(keys.Bind(std::string("PadStart"), ""), "PadStart Not bound");
+  EXPECT_EQ(keys.Bind(0xCF, "SHOW_MENU"), "PadStart Bound");
+  EXPECT_EQ(keys.Bind(std::string("PADSTART"), ""), "PadStart SHOW_MENU");
+  EXPECT_EQ(keys.KeysBoundTo("show_menu"), (std::vector<int>{0xCF}));
 }
 
 TEST(TKeyComs, BindRepliesAndSlots) {

@@ -428,3 +428,80 @@ TEST_F(MenusTest, TheMazeListScrollsByItsBarAndWheelWithoutChoosingAMaze) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- a game controller at the menu
+
+namespace {
+
+TEST_F(MenusTest, AControllerAloneChoosesALevelAndAMazeStartsAGameAndSteers) {
+  form->KeyComs->Bind("PadA", "NEW_GAME");
+  form->KeyComs->Bind("PadLeft", "+LEFT");
+  const auto tap = [this](WORD key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      events.PadButton(key, true);
+      events.PadButton(key, false);
+    }
+    Pump();
+  };
+  tap(VK_GAMEPAD_DPAD_DOWN);
+  ASSERT_EQ(form->ActiveControl(), form->LevelB);
+  tap(VK_GAMEPAD_A);  // the focused button, not the binding
+  EXPECT_TRUE(form->LevelGB->Visible());
+  EXPECT_TRUE(Memo().empty());
+  tap(VK_GAMEPAD_RIGHT_SHOULDER, 3);
+  ASSERT_EQ(form->ActiveControl(), form->LevelTB);
+  tap(VK_GAMEPAD_DPAD_RIGHT, 2);
+  tap(VK_GAMEPAD_A);  // the picker's OK
+  EXPECT_EQ(Memo(), (std::vector<std::string>{"Level: 7"}));
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+
+  const auto openMazes = [&] {
+    tap(VK_GAMEPAD_RIGHT_SHOULDER);  // into the menu again, as Tab
+    ASSERT_EQ(form->ActiveControl(), form->NewGameB);
+    tap(VK_GAMEPAD_LEFT_THUMBSTICK_DOWN, 2);
+    tap(VK_GAMEPAD_A);
+    ASSERT_TRUE(form->MazeGB->Visible());
+    tap(VK_GAMEPAD_RIGHT_SHOULDER, 2);
+    ASSERT_EQ(form->ActiveControl(), form->MazeList);
+  };
+  openMazes();
+  tap(VK_GAMEPAD_DPAD_DOWN);
+  tap(VK_GAMEPAD_A);
+  EXPECT_EQ(Memo().front(), "szMazeName: Gamma.maz");
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+
+  // Held in the list, the D-pad repeats as an arrow would.
+  openMazes();
+  events.PadButton(VK_GAMEPAD_DPAD_UP, true);
+  Pump();
+  EXPECT_EQ(form->MazeList->ItemIndex(), 1);
+  fake::TFakeEvents::SetNow(fake::TFakeEvents::Now() + vcl::TPadKeys::kRepeatDelayMs);
+  Pump();
+  EXPECT_EQ(form->MazeList->ItemIndex(), 0);
+  events.PadButton(VK_GAMEPAD_DPAD_UP, false);
+  Pump();
+  tap(VK_GAMEPAD_B);  // Escape: the list has no use for it
+  EXPECT_TRUE(form->MazeGB->Visible());
+
+  // Out of the menu the controller's keys are bindings.
+  form->MenuP->SetVisible(false);
+  form->MazeGB->SetVisible(false);
+  tap(VK_GAMEPAD_A);
+  EXPECT_EQ(Memo().front(), "Starting New Game...");
+  form->iDirection = 0;
+  tap(VK_GAMEPAD_DPAD_LEFT);
+  EXPECT_EQ(form->iDirection, 2);
+}
+
+TEST_F(MenusTest, AControllersAInTheConsoleRunsTheLineAsEnterDoes) {
+  FocusConsole();
+  TypeLine("ECHO pad");
+  events.PadButton(VK_GAMEPAD_A, true);
+  events.PadButton(VK_GAMEPAD_A, false);
+  Pump();
+  ASSERT_FALSE(Memo().empty());
+  EXPECT_EQ(Memo().front().rfind("pad ", 0), 0u) << Memo().front();
+  EXPECT_EQ(form->C_Edit->Text, "ECHO pad");
+}
+
+}  // namespace

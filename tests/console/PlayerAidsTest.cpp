@@ -257,6 +257,35 @@ TEST_F(PlayerAidsTest, OverlaysFollowTheGameAndNameTheBoundKeys) {
   EXPECT_EQ(form->Overlays.Panel().Lines, std::vector<std::string>{"F5  menu"});
 }
 
+TEST_F(PlayerAidsTest, AControllersFourWaysAreNamedAsOneSet) {
+  struct Case {
+    std::vector<std::string> Bindings;
+    const char* Steer;
+  };
+  const Case cases[] = {
+      {{"PadUp +UP", "PadLeft +LEFT", "PadDown +DOWN", "PadRight +RIGHT", "PadLStickUp +UP", "PadLStickLeft +LEFT",
+        "PadLStickDown +DOWN", "PadLStickRight +RIGHT"},
+       "Arrows or WASD or D-pad or left stick  steer"},
+      {{"PadRStickUp +UP", "PadRStickLeft +LEFT", "PadRStickDown +DOWN", "PadRStickRight +RIGHT"},
+       "Arrows or WASD or right stick  steer"},
+      {{"PadUp +UP", "PadDown +DOWN"}, "Arrows or WASD or PadUp PadDown  steer"},  // not a whole set
+      // A set taken apart leaves the others whole.
+      {{"W ECHO", "A ECHO", "PadUp +UP", "PadLeft +LEFT", "PadDown +DOWN", "PadRight +RIGHT"},
+       "Arrows or SD or D-pad  steer"},
+      {{"Up ECHO", "PadUp +UP", "PadLeft +LEFT", "PadDown +DOWN", "PadRight +RIGHT"},
+       "Left Down Right or WASD or D-pad  steer"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& binding : c.Bindings) Run("BIND " + binding);
+    EXPECT_EQ(form->Overlays.Hints().Text.substr(0, form->Overlays.Hints().Text.find("   ")), c.Steer);
+    Run("UNBINDALL");
+    for (const char* line : {"BIND Left +LEFT", "BIND Right +RIGHT", "BIND Up +UP", "BIND Down +DOWN", "BIND A +LEFT",
+                             "BIND D +RIGHT", "BIND W +UP", "BIND S +DOWN"}) {
+      Run(line);
+    }
+  }
+}
+
 TEST_F(PlayerAidsTest, GameOverShowsTheScoreTheSessionsBestAndTheCrashCell) {
   Run("NEW_GAME");
   Run("SHOW_MENU");

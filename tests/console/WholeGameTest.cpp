@@ -142,4 +142,32 @@ TEST_F(WholeGameTest, EveryBindingOfTheShippedScriptFitsItsSlot) {
   EXPECT_EQ(form.KeyComs->GetCommand(112), "HELP") << "F1";
 }
 
+TEST_F(WholeGameTest, TheShippedScriptPlaysWithAController) {
+  form.ExecCommand("EXEC CONFIG.CFG", false);
+  struct Case {
+    const char* Key;
+    const char* Command;
+  };
+  const Case cases[] = {
+      {"PadUp", "+UP"},          {"PadDown", "+DOWN"},          {"PadLeft", "+LEFT"},
+      {"PadRight", "+RIGHT"},    {"PadLStickUp", "+UP"},        {"PadLStickDown", "+DOWN"},
+      {"PadLStickLeft", "+LEFT"}, {"PadLStickRight", "+RIGHT"}, {"PadStart", "SHOW_MENU"},
+      {"PadA", "NEW_GAME"},      {"PadBack", "PAUSE"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(form.KeyComs->Bind(std::string(c.Key), ""), std::string(c.Key) + " " + c.Command);
+  }
+  const int a = form.KeyComs->GetKeyNumber("PadA");
+  Press(a);
+  EXPECT_EQ(form.C_Memo->Lines[0], "Starting New Game...");
+  Press(form.KeyComs->GetKeyNumber("PadStart"));
+  EXPECT_FALSE(form.MenuP->Visible());
+  Press(form.KeyComs->GetKeyNumber("PadLStickUp"));
+  EXPECT_TRUE(form.Clock->Enabled()) << "the first turn starts the game";
+  form.Clock->Timer();
+  EXPECT_EQ(form.iDirection, 0);
+  Press(form.KeyComs->GetKeyNumber("PadBack"));
+  EXPECT_FALSE(form.Clock->Enabled());
+}
+
 }  // namespace

@@ -48,6 +48,22 @@ TEST(VirtualKeyOf, MapsSdlKeysToWindowsCodes) {
   for (const Case& c : cases) EXPECT_EQ(sdl::VirtualKeyOf(c.scancode, c.keycode), c.key) << SDL_GetScancodeName(c.scancode);
 }
 
+TEST(PadKeyOf, ControllerButtonsGiveTheGamepadCodes) {
+  const std::pair<SDL_GameControllerButton, WORD> cases[] = {
+      {SDL_CONTROLLER_BUTTON_A, 0xC3},          {SDL_CONTROLLER_BUTTON_B, 0xC4},
+      {SDL_CONTROLLER_BUTTON_X, 0xC5},          {SDL_CONTROLLER_BUTTON_Y, 0xC6},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0xC7}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0xC8},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, 0xCB},    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0xCC},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0xCD},  {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0xCE},
+      {SDL_CONTROLLER_BUTTON_START, 0xCF},      {SDL_CONTROLLER_BUTTON_BACK, 0xD0},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0xD1},  {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 0xD2},
+      {SDL_CONTROLLER_BUTTON_GUIDE, 0},         {SDL_CONTROLLER_BUTTON_MISC1, 0},
+      {SDL_CONTROLLER_BUTTON_PADDLE1, 0},       {SDL_CONTROLLER_BUTTON_TOUCHPAD, 0},
+      {SDL_CONTROLLER_BUTTON_INVALID, 0},
+  };
+  for (const auto& [button, key] : cases) EXPECT_EQ(sdl::PadKeyOf(button), key) << button;
+}
+
 TEST(ShiftStateOf, EitherSideOfAModifierCounts) {
   EXPECT_EQ(sdl::ShiftStateOf(KMOD_NONE), TShiftState{});
   EXPECT_EQ(sdl::ShiftStateOf(KMOD_RSHIFT), TShiftState{TShiftFlag::ssShift});

@@ -207,6 +207,65 @@ TEST(DialogKeys, EnterAndSpacePressTheFocusedButtonEnterElsewhereItsParentsDefau
   EXPECT_EQ(senders.size(), 1u);
 }
 
+TEST(DialogKeys, AControllerMovesAndPressesAtTheControlsAsTheKeysItStandsFor) {
+  struct Case {
+    const char* Focused;
+    WORD Key;
+    const char* Then;  // the focus afterwards
+    std::vector<std::string> Log;
+  };
+  const Case cases[] = {
+      {"New Game", VK_GAMEPAD_DPAD_DOWN, "Level", {}},
+      {"Level", VK_GAMEPAD_DPAD_UP, "New Game", {}},
+      {"Level", VK_GAMEPAD_DPAD_LEFT, "New Game", {}},
+      {"Exit", VK_GAMEPAD_DPAD_RIGHT, "New Game", {}},
+      {"New Game", VK_GAMEPAD_LEFT_THUMBSTICK_DOWN, "Level", {}},
+      {"Level", VK_GAMEPAD_LEFT_THUMBSTICK_UP, "New Game", {}},
+      {"New Game", VK_GAMEPAD_A, "New Game", {"New Game"}},
+      {"track", VK_GAMEPAD_A, "track", {"OK"}},
+      {"list", VK_GAMEPAD_A, "list", {"OK"}},
+      {"New Game", VK_GAMEPAD_RIGHT_SHOULDER, "Level", {}},
+      {"New Game", VK_GAMEPAD_LEFT_SHOULDER, "maze OK", {}},
+      {"New Game", VK_GAMEPAD_B, "New Game", {}},  // Escape: a button has no use for it
+      {"New Game", VK_GAMEPAD_X, "New Game", {}},
+      {"New Game", VK_GAMEPAD_RIGHT_THUMBSTICK_DOWN, "New Game", {}},  // the right stick is no arrow
+      {"New Game", VK_GAMEPAD_MENU, "New Game", {}},
+  };
+  for (const Case& c : cases) {
+    TMenuForm f;
+    f.Named(c.Focused)->SetFocus();
+    f.form.DispatchKeyDown(c.Key, {});
+    EXPECT_EQ(f.Focused(), c.Then) << c.Focused << " key " << c.Key;
+    EXPECT_EQ(f.log, c.Log) << c.Focused << " key " << c.Key;
+  }
+  // The track bar takes the D-pad as its arrows.
+  TMenuForm f;
+  f.track->SetFocus();
+  f.form.DispatchKeyDown(VK_GAMEPAD_DPAD_RIGHT, {});
+  f.form.DispatchKeyDown(VK_GAMEPAD_LEFT_THUMBSTICK_RIGHT, {});
+  EXPECT_EQ(f.track->Position(), 3);
+}
+
+TEST(DialogKeys, WithNoControlFocusedAControllersKeysAreTheFormsButTheShouldersLeadIn) {
+  TMenuForm f;
+  for (WORD key : {VK_GAMEPAD_A, VK_GAMEPAD_DPAD_UP, VK_GAMEPAD_LEFT_THUMBSTICK_LEFT, VK_GAMEPAD_MENU}) {
+    f.form.DispatchKeyDown(key, {});
+  }
+  EXPECT_EQ(f.log, (std::vector<std::string>{"form 195", "form 203", "form 214", "form 207"}));
+  f.log.clear();
+  f.form.DispatchKeyDown(VK_GAMEPAD_RIGHT_SHOULDER, {});
+  EXPECT_EQ(f.Focused(), "New Game");
+  f.form.SetActiveControl(nullptr);
+  f.form.DispatchKeyDown(VK_GAMEPAD_LEFT_SHOULDER, {});
+  EXPECT_EQ(f.Focused(), "maze OK");
+  EXPECT_TRUE(f.log.empty());
+  // With nothing to lead into, a shoulder is the form's own key, as Tab is.
+  f.form.SetActiveControl(nullptr);
+  for (TControl* panel : std::initializer_list<TControl*>{f.menu, f.levels, f.mazes}) panel->SetVisible(false);
+  f.form.DispatchKeyDown(VK_GAMEPAD_RIGHT_SHOULDER, {});
+  EXPECT_EQ(f.log, (std::vector<std::string>{"form 199"}));
+}
+
 TEST(DialogKeys, KeysAFocusedButtonHasNoUseForReachNothing) {
   TMenuForm f;
   f.form.Show();

@@ -1,6 +1,6 @@
 // Message boxes drawn in the window: the wrapping and layout of their text,
-// and the modal loop that shows one until OK, Enter, Space or Escape closes
-// it, consuming every other input meanwhile.
+// and the modal loop that shows one until OK, Enter, Space or Escape (or a
+// controller's A or B) closes it, consuming every other input meanwhile.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,6 +135,14 @@ TEST_F(TModalBox, ClosesOnOkEnterSpaceOrEscapeAndConsumesEverythingElse) {
          e.PressKey(VK_SPACE);
          e.Type(" ");
        }},
+      {"A on a controller", [](fake::TFakeEvents& e) {
+         e.PadButton(VK_GAMEPAD_A, true);
+         e.PadButton(VK_GAMEPAD_A, false);
+       }},
+      {"B on a controller", [](fake::TFakeEvents& e) {
+         e.PadButton(VK_GAMEPAD_B, true);
+         e.PadButton(VK_GAMEPAD_B, false);
+       }},
       {"a click on OK", [](fake::TFakeEvents& e) {
          const POINT ok = OkOf("Invalid");
          e.Click(ok.x, ok.y);
@@ -152,6 +160,8 @@ TEST_F(TModalBox, ClosesOnOkEnterSpaceOrEscapeAndConsumesEverythingElse) {
     events.Click(100, 100);
     events.Wait(1000);
     events.PressKey(VK_RETURN, {TShiftFlag::ssAlt});
+    events.PadButton(VK_GAMEPAD_X, true);
+    events.PadButton(VK_GAMEPAD_X, false);
     c.Close(events);
     events.Type("after");  // what comes once the box has gone
     testing::internal::CaptureStderr();
@@ -167,8 +177,24 @@ TEST_F(TModalBox, ClosesOnOkEnterSpaceOrEscapeAndConsumesEverythingElse) {
     form->Clock->SetEnabled(false);
   }
   EXPECT_EQ(events.Drawn, (std::vector<std::string>{"Invalid"}));
-  EXPECT_EQ(boxes.Shown, 4);
+  EXPECT_EQ(boxes.Shown, 6);
   EXPECT_FALSE(app.Terminated());
+}
+
+TEST_F(TModalBox, AControllerButtonHeldWhenItClosedTheBoxRepeatsNoMore) {
+  form->SetActiveControl(nullptr);
+  events.PadButton(VK_GAMEPAD_A, true);  // held on
+  events.Wait(2000);
+  events.PadButton(VK_GAMEPAD_A, false);
+  events.PadButton(VK_GAMEPAD_A, true);  // pressed again: a key of the form
+  events.PadButton(VK_GAMEPAD_A, false);
+  form->Clock->SetEnabled(false);
+  testing::internal::CaptureStderr();
+  ShowMessage("Invalid");
+  testing::internal::GetCapturedStderr();
+  events.EndWhenIdle = true;
+  app.Run();  // the held button's time passes, then the second press
+  EXPECT_EQ(form->Log, (std::vector<std::string>{"key " + std::to_string(VK_GAMEPAD_A)}));
 }
 
 TEST_F(TModalBox, ClosingTheWindowClosesTheBoxAndEndsTheProgramWithoutMoreBoxes) {
