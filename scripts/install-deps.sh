@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and playing Vipla need.
 # Safe to run again.
+#   scripts/install-deps.sh         the desktop game and its tests
+#   scripts/install-deps.sh --web   also the browser build and its test (emscripten, chromium)
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils xfonts-base imagemagick sox valgrind
 )
+web_packages=(
+  # the browser build: emscripten, and dpkg-source to unpack the libraries' Debian sources
+  emscripten dpkg-dev ca-certificates
+  # the browser test
+  chromium python3
+)
+if [ "${1:-}" = "--web" ]; then packages+=("${web_packages[@]}"); fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

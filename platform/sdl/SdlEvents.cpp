@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWait.h"
 #include "platform/vcl/Forms.h"
 
 namespace sdl {
@@ -14,8 +15,7 @@ bool TSdlEventSource::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
     return true;
   }
   SDL_Event sdlEvent;
-  int got = timeoutMs < 0 ? SDL_WaitEvent(&sdlEvent) : timeoutMs == 0 ? SDL_PollEvent(&sdlEvent) : SDL_WaitEventTimeout(&sdlEvent, timeoutMs);
-  if (got == 0) return false;
+  if (!WaitForEvent(sdlEvent, timeoutMs)) return false;
   return Translate(sdlEvent, event);
 }
 

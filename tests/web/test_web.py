@@ -1,0 +1,232 @@
+"""The page in a real browser: Debian's chromium headless plays the built site
+(build-web/site) served on a local port, driven over the DevTools protocol.
+
+    python3 tests/web/test_web.py [SITE_FOLDER]
+"""
+
+import os
+import sys
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Browser, SiteServer, read_bmp, wait_until  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SITE = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "build-web", "site"))
+GRAPHICS = os.path.join(HERE, "..", "..", "data", "Graphics")
+
+BOARD_LEFT, BOARD_TOP, TILE = 50, 60, 35  # where the board lies in the 800 x 600 picture
+SOUND_HINT = "Click or press a key to start the sound."
+
+
+def page_url(server, *args):
+    """The page with its ?args=: the words URL-encoded, separated by spaces."""
+    if not args:
+        return server.url("vipla.html")
+    return server.url("vipla.html?args=" + urllib.parse.quote(" ".join(args), safe=""))
+
+
+class Picture:
+    """The 800 x 600 picture inside a screenshot of the page, letterboxed 4:3 as the game draws it."""
+
+    def __init__(self, shot):
+        self.shot = shot
+        scale = min(shot.width / 800, shot.height / 600)
+        self.scale = int(scale) if scale >= 1 else scale
+        self.left = (shot.width - 800 * self.scale) / 2
+        self.top = (shot.height - 600 * self.scale) / 2
+
+    def at(self, x, y):
+        sx = min(max(int(self.left + (x + 0.5) * self.scale), 0), self.shot.width - 1)
+        sy = min(max(int(self.top + (y + 0.5) * self.scale), 0), self.shot.height - 1)
+        return self.shot.at(sx, sy)
+
+
+class Tiles:
+    """The game's tile pictures by name ("Tile", "Food", "Vipla_6", "Wall_3"), read from data/."""
+
+    def __init__(self):
+        names = ["Tile", "Food", "Food2"] + [f"Vipla_{i}" for i in range(10)] + [f"Wall_{i}" for i in range(11)]
+        self.images = {name: read_bmp(os.path.join(GRAPHICS, name + ".bmp")) for name in names}
+
+    def cell_shows(self, picture, col, row):
+        """The tile that a cell of the picture shows most closely."""
+        def distance(name):
+            image, score = self.images[name], 0
+            for y in range(2, 35, 4):
+                for x in range(2, 35, 4):
+                    a = picture.at(BOARD_LEFT + col * TILE + x, BOARD_TOP + row * TILE + y)
+                    b = image.at(x, y)
+                    score += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
+            return score
+        return min(self.images, key=distance)
+
+    def board(self, picture):
+        return [[self.cell_shows(picture, col, row) for col in range(20)] for row in range(12)]
+
+    def find(self, board, names):
+        return [(col, row) for row in range(12) for col in range(20) if board[row][col] in names]
+
+
+HEADS = {"Vipla_9": "up", "Vipla_8": "down", "Vipla_6": "left", "Vipla_7": "right"}
+
+
+class BrowserTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not os.path.exists(os.path.join(SITE, "vipla.html")):
+            raise unittest.SkipTest(f"no page in {SITE}: run scripts/web.sh --build first")
+        cls.server = SiteServer(SITE)
+        cls.browser = Browser()
+        cls.tiles = Tiles()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def setUp(self):
+        self.page = self.browser.new_page()
+        self.addCleanup(self.page.close)
+
+    def start(self, *args, until="Execing CONFIG.CFG"):
+        self.page.open(page_url(self.server, *args))
+        return self.page.wait_for_line(until, timeout=30)
+
+    def board_when(self, condition, what, timeout=10):
+        """Screenshots until the board read from one satisfies condition(board)."""
+        def check():
+            board = self.tiles.board(Picture(self.page.screenshot()))
+            return board if condition(board) else None
+        return wait_until(check, timeout, what, step=0)
+
+    # ------------------------------------------------------------ start-up
+
+    def test_start_up_lines_reach_the_console_in_order(self):
+        self.start()
+        lines = self.page.console()
+        expected = ["Location: /vipla/", "Sound sampling rate: 11025Hz 16bit", "Execing CONFIG.CFG"]
+        found = [next((i for i, line in enumerate(lines) if line.strip() == want), None) for want in expected]
+        self.assertNotIn(None, found, lines)
+        self.assertEqual(found, sorted(found), lines)
+        self.assertLess(found[0], 1, "the location comes first")
+        # The engine's banner stands between the location and the sound format.
+        self.assertGreater(found[1] - found[0], 1, lines)
+        self.assertEqual(self.page.console(kinds=("error",)), [], "nothing on standard error")
+
+    def test_arguments_come_from_the_address(self):
+        # "+" words keep their plus; spaces separate the arguments.
+        self.start("--seed", "7", "+LEVEL", "3", "+ECHO", "from", "the", "address", until="Level: 3")
+        self.page.wait_for_line(r"^from the address\s*$")
+        self.assertEqual(self.page.console(kinds=("error",)), [])
+
+    def test_bad_arguments_end_as_on_the_desktop(self):
+        # A wrong argument: the program says why on standard error and ends with status 2.
+        self.page.open(page_url(self.server, "--seed", "x"))
+        wait_until(lambda: "status 2" in self.page.evaluate("document.getElementById('status').textContent"), 30,
+                   "the page to say the game ended with status 2")
+        self.assertTrue(any("vipla:" in line for line in self.page.console(kinds=("error",))))
+        # An escape that is no URL encoding: the game does not start, and the page says why.
+        self.page.open(self.server.url("vipla.html?args=%E0%A4%A"))
+        wait_until(lambda: "args=" in self.page.evaluate("document.getElementById('status').textContent"), 30,
+                   "the page to name the bad ?args=")
+        self.assertEqual(self.page.console(), [])
+
+    # ------------------------------------------------------------ playing
+
+    def test_arrow_keys_steer_the_serpent(self):
+        self.start("--seed", "7", "+SZMAZENAME", "Open.maz", "+LEVEL", "2", "+SVSHOWMOVES", "1",
+                   "+NEW_GAME", "+SHOW_MENU", until="Starting New Game...")
+        board = self.board_when(lambda b: self.tiles.find(b, {"Vipla_6"}), "the head moving left")
+        (col, row), = self.tiles.find(board, {"Vipla_6"})
+        self.assertEqual(row, 6)
+
+        seen = len(self.page.console())
+        self.page.key("ArrowUp")
+        self.page.wait_for_line("^Up$", after=seen)
+        board = self.board_when(lambda b: self.tiles.find(b, {"Vipla_9"}), "the head turned up")
+        (col, row), = self.tiles.find(board, {"Vipla_9"})
+        self.assertLess(row, 6, "the head went up from row 6")
+
+        seen = len(self.page.console())
+        self.page.key("ArrowRight")
+        self.page.wait_for_line("^Right$", after=seen)
+        self.board_when(lambda b: self.tiles.find(b, {"Vipla_7"}), "the head turned right")
+        # Straight back is refused.
+        seen = len(self.page.console())
+        self.page.key("ArrowLeft")
+        self.page.wait_for_line("^Invalid$", after=seen)
+
+    def test_console_key_opens_the_console_and_runs_a_typed_command(self):
+        self.start()
+        before = self.page.screenshot()
+        self.page.key("Backquote")
+
+        def console_shown():
+            shot = self.page.screenshot()
+            top = Picture(shot)
+            changed = sum(1 for x in range(0, 800, 20) if top.at(x, 20) != Picture(before).at(x, 20))
+            return changed > 20
+        wait_until(console_shown, 10, "the console over the top of the picture", step=0)
+        seen = len(self.page.console())
+        self.page.type_text("LEVEL 7")
+        self.page.key("Enter")
+        self.page.wait_for_line("^Level: 7$", after=seen)
+
+    def test_a_game_on_a_framed_maze_ends_with_game_over(self):
+        self.start("--seed", "3", "+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+NEW_GAME", "+SHOW_MENU",
+                   until="Starting New Game...")
+        self.page.wait_for_line("^Game Over", timeout=30)
+
+    def test_the_board_shows_its_tiles_in_their_places(self):
+        self.start("--seed", "7", "+SZMAZENAME", "Frame.maz", "+LEVEL", "1", "+NEW_GAME", "+SHOW_MENU",
+                   until="Starting New Game...")
+        board = self.board_when(lambda b: self.tiles.find(b, {"Vipla_6"}), "the serpent on the board")
+        for row in range(12):
+            for col in range(20):
+                shows = board[row][col]
+                edge = row in (0, 11) or col in (0, 19)
+                if edge:
+                    self.assertTrue(shows.startswith("Wall_"), f"cell {col},{row} shows {shows}")
+                else:
+                    self.assertFalse(shows.startswith("Wall_"), f"cell {col},{row} shows {shows}")
+        serpent = self.tiles.find(board, {f"Vipla_{i}" for i in range(10)})
+        self.assertTrue(all(row == 6 for _, row in serpent), serpent)
+        self.assertEqual(len(self.tiles.find(board, {"Food", "Food2"})), 1, "one food on the board")
+        floor = self.tiles.find(board, {"Tile"})
+        self.assertEqual(len(floor), 18 * 10 - len(serpent) - 1)
+
+    # ------------------------------------------------------------ the page
+
+    def test_sound_starts_at_the_first_key_and_the_page_says_so_until_then(self):
+        self.start()
+        status = "document.getElementById('status').textContent"
+        state = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : ''"
+        wait_until(lambda: self.page.evaluate(state), 10, "the sound device")
+        self.assertEqual(self.page.evaluate(state), "suspended")
+        self.assertEqual(self.page.evaluate(status), SOUND_HINT)
+        self.page.key("Shift")
+        wait_until(lambda: self.page.evaluate(state) == "running", 10, "the sound device to run")
+        wait_until(lambda: self.page.evaluate(status) == "", 10, "the hint to go")
+
+    def test_nothing_is_stored_by_the_page(self):
+        self.start("+NEW_GAME", until="Starting New Game...")
+        stored = self.page.evaluate("[localStorage.length, sessionStorage.length, document.cookie]")
+        self.assertEqual(stored, [0, 0, ""])
+        self.assertEqual(self.page.evaluate("indexedDB.databases().then(list => list.length)"), 0)
+
+
+class _CountingResult(unittest.TextTestResult):
+    pass
+
+
+if __name__ == "__main__":
+    runner = unittest.TextTestRunner(verbosity=2, resultclass=_CountingResult)
+    program = unittest.main(argv=[sys.argv[0]], testRunner=runner, exit=False)
+    result = program.result
+    failed = len(result.failures) + len(result.errors)
+    skipped = len(result.skipped)
+    passed = result.testsRun - failed - skipped
+    print(f"web: {passed} passed, {failed} failed" + (f", {skipped} skipped" if skipped else ""))
+    sys.exit(1 if failed or result.testsRun == 0 else 0)
