@@ -19,3 +19,6 @@ set(VIPLA_FUZZ OFF CACHE BOOL "" FORCE)
 # The system's exceptions cross the whole program: without this a throw aborts.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# glibc declarations the browser's C library implements but does not declare.
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/platform/web/compat)

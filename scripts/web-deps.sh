@@ -128,6 +128,20 @@ if ! built "${sources[2]}"; then
   src=$(fetch "${sources[2]}")
   configure_build_install sdl2_ttf "$src" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF \
     -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+  # Its own CMake writes a .pc only for a shared library: the static one gets its own.
+  v=${sources[2]#*=}
+  cat > "$prefix/lib/pkgconfig/SDL2_ttf.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: SDL2_ttf
+Description: TrueType fonts for SDL2 (static, FreeType without HarfBuzz)
+Version: ${v%%+*}
+Requires: sdl2
+Libs: -L\${libdir} -lSDL2_ttf -lfreetype
+Cflags: -I\${includedir}/SDL2
+PC
   echo "${sources[2]}" > "$(stamp "${sources[2]}")"
 fi
 

@@ -7,12 +7,18 @@
 namespace sdl {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser's script processor takes a power of two from 256 frames, at its own
+// rate (44.1 or 48 kHz), and calls the mixer on the page's thread: about 21 ms a buffer.
+Uint16 BufferFrames(DWORD) { return 1024; }
+#else
 // About 12 ms of output a buffer: a sound starts within one buffer of Play.
 Uint16 BufferFrames(DWORD rate) {
   Uint16 frames = 64;
   while (frames < 4096 && frames < rate / 90) frames = static_cast<Uint16>(frames * 2);
   return frames;
 }
+#endif
 constexpr DWORD kMinRate = 1000;
 constexpr DWORD kMaxRate = 384000;
 
