@@ -244,8 +244,12 @@ class Page:
     def close(self):
         self.browser.send("Target.closeTarget", {"targetId": self.target})
 
-    def open(self, url):
+    def open(self, url, timeout=30):
+        """Navigates and waits for the page's load event."""
+        loads = len(self.browser.events(self.session, "Page.loadEventFired"))
         self.send("Page.navigate", {"url": url})
+        wait_until(lambda: len(self.browser.events(self.session, "Page.loadEventFired")) > loads, timeout,
+                   f"{url} to load")
 
     def evaluate(self, expression):
         result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True, "awaitPromise": True})

@@ -160,15 +160,15 @@ class BrowserTest(unittest.TestCase):
 
     def test_console_key_opens_the_console_and_runs_a_typed_command(self):
         self.start()
-        before = self.page.screenshot()
-        self.page.key("Backquote")
 
         def console_shown():
-            shot = self.page.screenshot()
-            top = Picture(shot)
-            changed = sum(1 for x in range(0, 800, 20) if top.at(x, 20) != Picture(before).at(x, 20))
-            return changed > 20
-        wait_until(console_shown, 10, "the console over the top of the picture", step=0)
+            # The console's light panel over the lower part of the picture, across its width.
+            picture = Picture(self.page.screenshot())
+            light = [x for x in range(0, 800, 20) if min(picture.at(x, 540)) > 200]
+            return len(light) > 30
+        self.assertFalse(console_shown())
+        self.page.key("Backquote")
+        wait_until(console_shown, 10, "the console over the picture", step=0)
         seen = len(self.page.console())
         self.page.type_text("LEVEL 7")
         self.page.key("Enter")
@@ -206,7 +206,7 @@ class BrowserTest(unittest.TestCase):
         wait_until(lambda: self.page.evaluate(state), 10, "the sound device")
         self.assertEqual(self.page.evaluate(state), "suspended")
         self.assertEqual(self.page.evaluate(status), SOUND_HINT)
-        self.page.key("Shift")
+        self.page.key("x")
         wait_until(lambda: self.page.evaluate(state) == "running", 10, "the sound device to run")
         wait_until(lambda: self.page.evaluate(status) == "", 10, "the hint to go")
 
