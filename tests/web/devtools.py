@@ -311,15 +311,26 @@ class Page:
 # ---------------------------------------------------------------- pictures
 
 class Image:
-    def __init__(self, width, height, rgb):
-        self.width, self.height, self.rgb = width, height, rgb  # rgb: rows of (r, g, b)
+    """Rows of packed pixels, 3 or 4 bytes each (red, green, blue first)."""
+
+    def __init__(self, width, height, rows, channels=3):
+        self.width, self.height, self.rows, self.channels = width, height, rows, channels
 
     def at(self, x, y):
-        return self.rgb[y][x]
+        i = x * self.channels
+        return tuple(self.rows[y][i:i + 3])
+
+
+def _add_bytes(a, b, length):
+    """a + b for each byte, without carries between bytes (the PNG Up filter), on whole rows at once."""
+    low = int.from_bytes(b"\x7f" * length, "big")
+    high = int.from_bytes(b"\x80" * length, "big")
+    x, y = int.from_bytes(a, "big"), int.from_bytes(b, "big")
+    return (((x & low) + (y & low)) ^ ((x ^ y) & high)).to_bytes(length, "big")
 
 
 def read_png(data):
-    """8-bit RGB or RGBA, not interlaced: what chromium writes."""
+    """8-bit RGB or RGBA, not interlaced: what chromium writes (with optimizeForSpeed, Up-filtered rows)."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
     pos, idat, header = 8, b"", None
@@ -337,28 +348,31 @@ def read_png(data):
     channels = 3 if colour == 2 else 4
     raw = zlib.decompress(idat)
     stride = width * channels
-    rows, previous = [], bytearray(stride)
+    rows, previous = [], bytes(stride)
     for y in range(height):
         start = y * (stride + 1)
-        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
-                line[i] = (line[i] + predictor) & 0xFF
-        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        kind, line = raw[start], raw[start + 1:start + 1 + stride]
+        if kind == 2:
+            line = _add_bytes(line, previous, stride)
+        elif kind != 0:
+            line = bytearray(line)
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                up = previous[i]
+                corner = previous[i - channels] if i >= channels else 0
+                if kind == 1:
+                    line[i] = (line[i] + left) & 0xFF
+                elif kind == 3:
+                    line[i] = (line[i] + (left + up) // 2) & 0xFF
+                elif kind == 4:
+                    p = left + up - corner
+                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                    predictor = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                    line[i] = (line[i] + predictor) & 0xFF
+            line = bytes(line)
+        rows.append(line)
         previous = line
-    return Image(width, height, rows)
+    return Image(width, height, rows, channels)
 
 
 def read_bmp(path):
@@ -374,6 +388,8 @@ def read_bmp(path):
     rows = []
     for y in range(abs(height)):
         source = y if height < 0 else abs(height) - 1 - y
-        start = offset + source * stride
-        rows.append([(data[start + x * 3 + 2], data[start + x * 3 + 1], data[start + x * 3]) for x in range(width)])
+        bgr = data[offset + source * stride:offset + source * stride + width * 3]
+        rgb = bytearray(len(bgr))
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgr[2::3], bgr[1::3], bgr[0::3]
+        rows.append(bytes(rgb))
     return Image(width, abs(height), rows)

@@ -1,7 +1,7 @@
 """The page in a real browser: Debian's chromium headless plays the built site
 (build-web/site) served on a local port, driven over the DevTools protocol.
 
-    python3 tests/web/test_web.py [SITE_FOLDER]
+    python3 tests/web/test_web.py [SITE_FOLDER [TEST_NAMES...]]
 """
 
 import os
@@ -37,10 +37,13 @@ class Picture:
         self.left = (shot.width - 800 * self.scale) / 2
         self.top = (shot.height - 600 * self.scale) / 2
 
+    def to_page(self, x, y):
+        """Where a point of the picture lies on the page."""
+        return (min(max(int(self.left + (x + 0.5) * self.scale), 0), self.shot.width - 1),
+                min(max(int(self.top + (y + 0.5) * self.scale), 0), self.shot.height - 1))
+
     def at(self, x, y):
-        sx = min(max(int(self.left + (x + 0.5) * self.scale), 0), self.shot.width - 1)
-        sy = min(max(int(self.top + (y + 0.5) * self.scale), 0), self.shot.height - 1)
-        return self.shot.at(sx, sy)
+        return self.shot.at(*self.to_page(x, y))
 
 
 class Tiles:
@@ -169,6 +172,8 @@ class BrowserTest(unittest.TestCase):
         self.assertFalse(console_shown())
         self.page.key("Backquote")
         wait_until(console_shown, 10, "the console over the picture", step=0)
+        # As on the desktop, the edit box takes the typing once it is clicked.
+        self.page.click(*Picture(self.page.screenshot()).to_page(399, 464))
         seen = len(self.page.console())
         self.page.type_text("LEVEL 7")
         self.page.key("Enter")
@@ -223,7 +228,7 @@ class _CountingResult(unittest.TextTestResult):
 
 if __name__ == "__main__":
     runner = unittest.TextTestRunner(verbosity=2, resultclass=_CountingResult)
-    program = unittest.main(argv=[sys.argv[0]], testRunner=runner, exit=False)
+    program = unittest.main(argv=[sys.argv[0]] + sys.argv[2:], testRunner=runner, exit=False)
     result = program.result
     failed = len(result.failures) + len(result.errors)
     skipped = len(result.skipped)
