@@ -37,7 +37,13 @@ int SDLCALL WakeOnEvent(void*, SDL_Event*) {
 namespace sdl {
 
 bool WaitForEvent(SDL_Event& event, int timeoutMs) {
-  static const bool watching = (SDL_AddEventWatch(&WakeOnEvent, nullptr), true);
+  static const bool watching = [] {
+    // A poll stops at SDL's end-of-pump marker and says "nothing" with events
+    // queued behind it, which this wait would then sleep on.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+    SDL_AddEventWatch(&WakeOnEvent, nullptr);
+    return true;
+  }();
   (void)watching;
   if (SDL_PollEvent(&event) != 0) return true;
   if (timeoutMs == 0) return false;
