@@ -49,21 +49,22 @@ class Picture:
 class Tiles:
     """The game's tile pictures by name ("Tile", "Food", "Vipla_6", "Wall_3"), read from data/."""
 
+    SPOTS = [(x, y) for y in range(2, 35, 5) for x in range(2, 35, 5)]  # where a cell is compared
+
     def __init__(self):
         names = ["Tile", "Food", "Food2"] + [f"Vipla_{i}" for i in range(10)] + [f"Wall_{i}" for i in range(11)]
-        self.images = {name: read_bmp(os.path.join(GRAPHICS, name + ".bmp")) for name in names}
+        self.samples = {}
+        for name in names:
+            image = read_bmp(os.path.join(GRAPHICS, name + ".bmp"))
+            self.samples[name] = [image.at(x, y) for x, y in self.SPOTS]
 
     def cell_shows(self, picture, col, row):
         """The tile that a cell of the picture shows most closely."""
+        seen = [picture.at(BOARD_LEFT + col * TILE + x, BOARD_TOP + row * TILE + y) for x, y in self.SPOTS]
+
         def distance(name):
-            image, score = self.images[name], 0
-            for y in range(2, 35, 4):
-                for x in range(2, 35, 4):
-                    a = picture.at(BOARD_LEFT + col * TILE + x, BOARD_TOP + row * TILE + y)
-                    b = image.at(x, y)
-                    score += abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2])
-            return score
-        return min(self.images, key=distance)
+            return sum(abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2]) for a, b in zip(seen, self.samples[name]))
+        return min(self.samples, key=distance)
 
     def board(self, picture):
         return [[self.cell_shows(picture, col, row) for col in range(20)] for row in range(12)]
@@ -185,22 +186,26 @@ class BrowserTest(unittest.TestCase):
         self.page.wait_for_line("^Game Over", timeout=30)
 
     def test_the_board_shows_its_tiles_in_their_places(self):
-        self.start("--seed", "7", "+SZMAZENAME", "Frame.maz", "+LEVEL", "1", "+NEW_GAME", "+SHOW_MENU",
+        # The board stays as the game ended: the serpent against the frame's left side.
+        self.start("--seed", "7", "+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+NEW_GAME", "+SHOW_MENU",
                    until="Starting New Game...")
-        board = self.board_when(lambda b: self.tiles.find(b, {"Vipla_6"}), "the serpent on the board")
+        self.page.wait_for_line("^Game Over")
+        board = self.board_when(lambda b: self.tiles.find(b, {"Vipla_1"}), "the serpent on the board")
         for row in range(12):
             for col in range(20):
                 shows = board[row][col]
-                edge = row in (0, 11) or col in (0, 19)
-                if edge:
+                if row in (0, 11) or col in (0, 19):
                     self.assertTrue(shows.startswith("Wall_"), f"cell {col},{row} shows {shows}")
                 else:
                     self.assertFalse(shows.startswith("Wall_"), f"cell {col},{row} shows {shows}")
+        # Corners and sides have tiles of their own.
+        self.assertEqual(len({board[0][0], board[0][19], board[11][0], board[11][19]}), 4, board)
+        self.assertNotEqual(board[0][5], board[5][0])
         serpent = self.tiles.find(board, {f"Vipla_{i}" for i in range(10)})
-        self.assertTrue(all(row == 6 for _, row in serpent), serpent)
+        self.assertEqual(sorted(serpent), [(col, 6) for col in range(1, 1 + len(serpent))], "along row 6 from the wall")
+        self.assertGreaterEqual(len(serpent), 3)
         self.assertEqual(len(self.tiles.find(board, {"Food", "Food2"})), 1, "one food on the board")
-        floor = self.tiles.find(board, {"Tile"})
-        self.assertEqual(len(floor), 18 * 10 - len(serpent) - 1)
+        self.assertEqual(len(self.tiles.find(board, {"Tile"})), 18 * 10 - len(serpent) - 1)
 
     # ------------------------------------------------------------ the page
 
