@@ -96,6 +96,7 @@ void TMainForm::CreateConsoleAndMenus() {
   LevelTB->TickMarks = TTickMark::tmBottomRight;
   LOkB = Place<TButton>(*this, LevelGB, "LOkB", 56, 72, 89, 25);
   LOkB->Caption = "OK";
+  LOkB->Default = true;  // Enter on the track bar closes and applies
 
   MazeGB = Place<TGroupBox>(*this, this, "MazeGB", 504, 192, 201, 169);
   MazeGB->Caption = "Choose Maze";
@@ -105,6 +106,7 @@ void TMainForm::CreateConsoleAndMenus() {
   MazeList->ItemHeight = 16;
   MOkB = Place<TButton>(*this, MazeGB, "MOkB", 56, 128, 91, 25);
   MOkB->Caption = "OK";
+  MOkB->Default = true;  // Enter in the list closes and applies
 
   const TNotifyEvent menuClick = [this](TObject* Sender) { MenuClick(Sender); };
   for (TButton* button : {NewGameB, LevelB, MazeB, ExitB, LOkB, MOkB}) button->OnClick = menuClick;

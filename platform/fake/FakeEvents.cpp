@@ -1,6 +1,7 @@
 #include "platform/fake/FakeEvents.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace fake {
 namespace {
@@ -37,14 +38,25 @@ void TFakeEvents::Type(std::string_view text) {
   }
 }
 
-void TFakeEvents::Click(int x, int y, int clicks) {
+void TFakeEvents::Mouse(vcl::TEventKind kind, int x, int y, int clicks, int delta) {
   TStep step;
-  step.Event.Kind = vcl::TEventKind::MouseDown;
+  step.Event.Kind = kind;
   step.Event.X = x;
   step.Event.Y = y;
   step.Event.Clicks = clicks;
+  step.Event.Delta = delta;
   fSteps.push_back(step);
 }
+
+void TFakeEvents::Click(int x, int y, int clicks) {
+  MouseDown(x, y, clicks);
+  MouseUp(x, y);
+}
+
+void TFakeEvents::MouseDown(int x, int y, int clicks) { Mouse(vcl::TEventKind::MouseDown, x, y, clicks); }
+void TFakeEvents::MouseMove(int x, int y) { Mouse(vcl::TEventKind::MouseMove, x, y); }
+void TFakeEvents::MouseUp(int x, int y) { Mouse(vcl::TEventKind::MouseUp, x, y); }
+void TFakeEvents::Wheel(int x, int y, int delta) { Mouse(vcl::TEventKind::MouseWheel, x, y, 1, delta); }
 
 void TFakeEvents::CloseWindow() {
   TStep step;
@@ -72,6 +84,7 @@ bool TFakeEvents::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
   }
   TStep& front = fSteps.front();
   if (!front.IsWait) {
+    if (front.Event.Kind == vcl::TEventKind::KeyDown) fLastKey = front.Event.Key;
     event = front.Event;
     fSteps.pop_front();
     return true;
@@ -87,6 +100,13 @@ void TFakeEvents::Refresh(TForm&, bool formChanged) {
   if (!formChanged && !fPictureChanged) return;
   fPictureChanged = false;
   ++Repaints;
+}
+
+void TFakeEvents::ConsumeKey() {
+  // The key's own text follows it at once: one character that the key types.
+  if (fSteps.empty() || fSteps.front().IsWait || fSteps.front().Event.Kind != vcl::TEventKind::Char) return;
+  const auto typed = static_cast<WORD>(std::toupper(static_cast<unsigned char>(fSteps.front().Event.Char)));
+  if (typed == fLastKey) fSteps.pop_front();
 }
 
 }  // namespace fake

@@ -23,7 +23,13 @@ class TFakeEvents : public vcl::IEventSource {
 
   void PressKey(WORD key, TShiftState shift = {});
   void Type(std::string_view text);  // one character event each
+  // A press and its release at the same place.
   void Click(int x, int y, int clicks = 1);
+  // The mouse's parts one by one: pressed, moved while held, let go.
+  void MouseDown(int x, int y, int clicks = 1);
+  void MouseMove(int x, int y);
+  void MouseUp(int x, int y);
+  void Wheel(int x, int y, int delta);
   void CloseWindow();
   // The clock moves on by ms before the events queued after this.
   void Wait(std::uint64_t ms);
@@ -42,6 +48,8 @@ class TFakeEvents : public vcl::IEventSource {
 
   bool WaitEvent(vcl::TInputEvent& event, int timeoutMs) override;
   void Refresh(TForm& form, bool formChanged) override;
+  // Drops the character queued right after the last key when that key types it (Space a space).
+  void ConsumeKey() override;
 
  private:
   struct TStep {
@@ -49,8 +57,11 @@ class TFakeEvents : public vcl::IEventSource {
     std::uint64_t WaitMs = 0;
     vcl::TInputEvent Event;
   };
+  void Mouse(vcl::TEventKind kind, int x, int y, int clicks = 1, int delta = 0);
+
   std::deque<TStep> fSteps;
   bool fPictureChanged = false;
+  WORD fLastKey = 0;  // the last key delivered
   vcl::IEventSource* fPreviousSource;
   vcl::TClockFn fPreviousClock;
 };

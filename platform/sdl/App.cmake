@@ -16,6 +16,7 @@ target_link_libraries(vipla_imgui_sdlrenderer PUBLIC PkgConfig::IMGUI PkgConfig:
 
 vipla_library(vipla_sdl_app
   ${CMAKE_CURRENT_LIST_DIR}/SdlApp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SdlBoxes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdlKeys.cpp

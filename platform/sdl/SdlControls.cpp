@@ -10,7 +10,9 @@
 #include <filesystem>
 
 #include "platform/kernel/StartTrace.h"
+#include "platform/sdl/SdlBoxes.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -93,19 +95,44 @@ float TextWidth(ImFont* font, std::string_view text) {
   return font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, utf8.c_str(), utf8.c_str() + utf8.size()).x;
 }
 
-void ScrollBar(ImDrawList& list, ImVec2 a, ImVec2 b, int first, int shown, int total) {
+// Where a control stands, as TPlace maps its own coordinates onto the window.
+void ScrollBar(ImDrawList& list, const TPlace& p, const TVertScrollBar& bar) {
+  const auto left = static_cast<float>(bar.Left());
+  const auto top = static_cast<float>(bar.Top());
+  const auto width = static_cast<float>(TVertScrollBar::Width);
+  const auto height = static_cast<float>(bar.Height());
+  const ImVec2 a = p.At(left, top);
+  const ImVec2 b = p.At(left + width, top + height);
   list.AddRectFilled(a, b, Col(240, 240, 240));
-  float width = b.x - a.x;
-  float track = b.y - a.y - 2 * width;
-  if (total <= shown || track <= 4) return;
-  float thumb = std::max(8.0f, track * static_cast<float>(shown) / static_cast<float>(total));
-  float top = a.y + width + (track - thumb) * static_cast<float>(first) / static_cast<float>(std::max(1, total - shown));
-  list.AddRectFilled({a.x + 2, top}, {b.x - 2, top + thumb}, Col(205, 205, 205));
-  // The arrows at both ends.
-  float cx = (a.x + b.x) / 2;
-  float s = width / 4;
-  list.AddTriangleFilled({cx, a.y + width / 2 - s / 2}, {cx - s, a.y + width / 2 + s / 2}, {cx + s, a.y + width / 2 + s / 2}, Col(96, 96, 96));
-  list.AddTriangleFilled({cx, b.y - width / 2 + s / 2}, {cx - s, b.y - width / 2 - s / 2}, {cx + s, b.y - width / 2 - s / 2}, Col(96, 96, 96));
+  const ImU32 arrow = bar.Active() ? Col(96, 96, 96) : Col(191, 191, 191);
+  // The arrows at both ends, centred in their squares.
+  const float cx = (a.x + b.x) / 2;
+  const float s = (b.x - a.x) / 4;
+  const float upY = p.At(0, top + width / 2).y;
+  const float downY = p.At(0, top + height - width / 2).y;
+  list.AddTriangleFilled({cx, upY - s / 2}, {cx + s, upY + s / 2}, {cx - s, upY + s / 2}, arrow);
+  list.AddTriangleFilled({cx, downY + s / 2}, {cx - s, downY - s / 2}, {cx + s, downY - s / 2}, arrow);
+  if (bar.ThumbHeight() <= 0) return;
+  const auto thumbTop = static_cast<float>(bar.ThumbTop());
+  list.AddRectFilled(p.At(left + 2, thumbTop), p.At(left + width - 2, thumbTop + static_cast<float>(bar.ThumbHeight())),
+                     Col(205, 205, 205));
+}
+
+// The dotted rectangle that marks the control holding the focus, a little inside a and b.
+void FocusRing(ImDrawList& list, ImVec2 a, ImVec2 b, float scale) {
+  const float unit = std::max(1.0f, std::floor(scale));
+  const float inset = std::floor(3 * scale);
+  a = {a.x + inset, a.y + inset};
+  b = {b.x - inset, b.y - inset};
+  if (b.x - a.x < 2 * unit || b.y - a.y < 2 * unit) return;
+  for (float x = a.x; x < b.x; x += 2 * unit) {
+    list.AddRectFilled({x, a.y}, {std::min(x + unit, b.x), a.y + unit}, kText);
+    list.AddRectFilled({x, b.y - unit}, {std::min(x + unit, b.x), b.y}, kText);
+  }
+  for (float y = a.y; y < b.y; y += 2 * unit) {
+    list.AddRectFilled({a.x, y}, {a.x + unit, std::min(y + unit, b.y)}, kText);
+    list.AddRectFilled({b.x - unit, y}, {b.x, std::min(y + unit, b.y)}, kText);
+  }
 }
 
 }  // namespace
@@ -195,7 +222,8 @@ void TSdlControls::Draw() {
   float scale = static_cast<float>(picture.right - picture.left) / 800.0f;
   if (scale <= 0) return;
   // Nothing over the picture (a game running, the menu away): no frame of controls at all.
-  bool anyVisible = form->ShowNotifyLines && !form->NotifyLines.Empty();
+  TMessageBox* box = ShownMessageBox();
+  bool anyVisible = box != nullptr || (form->ShowNotifyLines && !form->NotifyLines.Empty());
   for (const TControl* child : form->Controls()) anyVisible = anyVisible || child->Visible();
   if (!anyVisible) return;
   EnsureFonts(*form, scale);
@@ -209,6 +237,16 @@ void TSdlControls::Draw() {
   auto originY = static_cast<float>(picture.top);
   for (const TControl* child : form->Controls()) DrawControl(list, *child, originX, originY, scale);
   if (form->ShowNotifyLines) DrawNotifyLines(list, *form, originX, originY, scale);
+  if (box != nullptr) {
+    ImFont* font = FontFor(form->Font.Height, false, scale);
+    TBoxText text;
+    text.Draw = [&list, font](ImVec2 at, ImU32 colour, std::string_view shown) { Text(list, font, at, colour, shown); };
+    text.Width = [font](std::string_view shown) { return TextWidth(font, shown); };
+    text.LineHeight = font->FontSize;
+    text.Ring = [&list, scale](ImVec2 a, ImVec2 b) { FocusRing(list, a, b, scale); };
+    DrawMessageBox(list, *box, text, {originX, originY},
+                   {static_cast<float>(picture.right), static_cast<float>(picture.bottom)}, scale);
+  }
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }
@@ -251,10 +289,9 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     } else {
       Frame(list, a, b, focused ? kFocus : Col(100, 100, 100));
     }
-    float bar = memo->ScrollBars == TScrollStyle::ssVertical || memo->ScrollBars == TScrollStyle::ssBoth ? 17 * scale : 0;
+    float bar = memo->HasVertScrollBar() ? static_cast<float>(TVertScrollBar::Width) * scale : 0;
     int lineHeight = std::max(1, static_cast<int>(std::lround(font->FontSize / scale)));
     const_cast<TMemo*>(memo)->LineHeight = lineHeight;
-    int shown = memo->VisibleLines(lineHeight);
     float y = a.y + 2 * scale;
     list.PushClipRect({a.x + 1, a.y + 1}, {b.x - 1 - bar, b.y - 1}, true);
     for (int i = memo->TopLine(); i < memo->Lines.Count() && y < b.y; ++i) {
@@ -262,7 +299,7 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
       y += font->FontSize;
     }
     list.PopClipRect();
-    if (bar > 0) ScrollBar(list, {b.x - 1 - bar, a.y + 1}, {b.x - 1, b.y - 1}, memo->TopLine(), shown, memo->Lines.Count());
+    if (bar > 0) ScrollBar(list, p, memo->VertScrollBar());
   } else if (const auto* button = dynamic_cast<const TButton*>(&control)) {
     list.AddRectFilled(a, b, kButtonFace);
     Frame(list, a, b, focused ? kFocus : kButtonBorder, focused ? std::max(1.0f, std::floor(2 * scale)) : 1.0f);
@@ -270,6 +307,7 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     float w = TextWidth(font, shown);
     ImVec2 at{std::floor((a.x + b.x - w) / 2), std::floor((a.y + b.y - font->FontSize) / 2)};
     Text(list, font, at, textColour, shown);
+    if (focused) FocusRing(list, a, b, scale);
     // Underline the accelerator letter.
     std::size_t amp = button->Caption.find('&');
     while (amp != std::string::npos && amp + 1 < button->Caption.size() && button->Caption[amp + 1] == '&') {
@@ -320,14 +358,15 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     list.AddLine(p.At(right, mid + 14), p.At(right, mid + 18), Col(96, 96, 96), std::max(1.0f, scale));
     float tx = xOf(track->Position());
     list.AddRectFilled(p.At(tx - 5, mid - 10), p.At(tx + 6, mid + 10), focused ? kFocus : Col(0, 122, 217));
-    if (focused) Frame(list, a, b, kFocus);
+    if (focused) FocusRing(list, a, b, scale);
   } else if (const auto* files = dynamic_cast<const TFileListBox*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(files->Color)));
     Frame(list, a, b, focused ? kFocus : Col(130, 135, 144));
     const auto& items = files->Items();
-    int rows = std::max(1, (files->Height - 4) / std::max(1, files->ItemHeight));
-    bool bar = static_cast<int>(items.size()) > rows;
-    float barWidth = bar ? 17 * scale : 0;
+    int rows = files->VisibleRows();
+    bool bar = files->HasVertScrollBar();
+    float barWidth = bar ? static_cast<float>(TVertScrollBar::Width) * scale : 0;
+    bool ringed = false;
     list.PushClipRect({a.x + 1, a.y + 1}, {b.x - 1 - barWidth, b.y - 1}, true);
     for (int row = 0; row < rows + 1; ++row) {
       int index = files->TopIndex() + row;
@@ -338,9 +377,14 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
       if (selected) list.AddRectFilled(ra, rb, focused ? kFocus : Col(205, 232, 255));
       float ty = std::floor((ra.y + rb.y - font->FontSize) / 2);
       Text(list, font, {ra.x + 2 * scale, ty}, selected && focused ? kWhite : textColour, items[static_cast<std::size_t>(index)]);
+      if (selected && focused) {
+        FocusRing(list, {ra.x - 2 * scale, ra.y - 2 * scale}, {rb.x + 2 * scale, rb.y + 2 * scale}, scale);
+        ringed = true;
+      }
     }
+    if (focused && !ringed) FocusRing(list, a, {b.x - barWidth, b.y}, scale);
     list.PopClipRect();
-    if (bar) ScrollBar(list, {b.x - 1 - barWidth, a.y + 1}, {b.x - 1, b.y - 1}, files->TopIndex(), rows, static_cast<int>(items.size()));
+    if (bar) ScrollBar(list, p, files->VertScrollBar());
   } else {
     // Panels and other plain containers.
     list.AddRectFilled(a, b, Col(ColorToRGB(control.Color)));

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlWait.h"
 #include "platform/vcl/Forms.h"
@@ -32,8 +35,16 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
     case SDL_RENDER_DEVICE_RESET:
       fDirty = true;
       return false;
+    case SDL_KEYUP:
+      if (e.key.keysym.scancode == fSwallowed) fSwallowed = 0;
+      return false;
     case SDL_KEYDOWN: {
       SDL_Scancode scancode = e.key.keysym.scancode;
+      if (fSwallowed != 0 && scancode == fSwallowed && e.key.repeat != 0) {
+        fDropText = true;
+        return false;
+      }
+      fLastKey = scancode;
       bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
       if (enter && (e.key.keysym.mod & KMOD_ALT) != 0) {
         if (e.key.repeat == 0) fWindow.ToggleFullScreen();
@@ -51,6 +62,7 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
     case SDL_TEXTINPUT: {
       // Alt and Ctrl combinations are commands, not typing (AltGr still types).
       if ((SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) != 0) return false;
+      if (std::exchange(fDropText, false)) return false;
       const auto* text = reinterpret_cast<const unsigned char*>(e.text.text);
       for (std::size_t i = 0; text[i] != 0;) {
         unsigned code = text[i];
@@ -73,24 +85,53 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
       fPending.pop_front();
       return true;
     }
-    case SDL_MOUSEBUTTONDOWN: {
-      if (e.button.button != SDL_BUTTON_LEFT) return false;
-      int x = 0;
-      int y = 0;
-      if (!WindowToPicture(e.button.x, e.button.y, x, y)) return false;
-      event = vcl::TInputEvent{};
-      event.Kind = vcl::TEventKind::MouseDown;
-      event.X = x;
-      event.Y = y;
-      event.Clicks = e.button.clicks;
-      event.Shift = ShiftStateOf(static_cast<Uint16>(SDL_GetModState()));
-      return true;
-    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL: return TranslateMouse(e, event);
     default: return false;
   }
 }
 
-bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY) const {
+bool TSdlEventSource::TranslateMouse(const SDL_Event& e, vcl::TInputEvent& event) const {
+  int x = 0;
+  int y = 0;
+  event = vcl::TInputEvent{};
+  event.Shift = ShiftStateOf(static_cast<Uint16>(SDL_GetModState()));
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button != SDL_BUTTON_LEFT || !WindowToPicture(e.button.x, e.button.y, x, y)) return false;
+      event.Kind = vcl::TEventKind::MouseDown;
+      event.Clicks = e.button.clicks;
+      break;
+    case SDL_MOUSEBUTTONUP:
+      // Let go anywhere: a drag ends at the picture's nearest edge.
+      if (e.button.button != SDL_BUTTON_LEFT || !WindowToPicture(e.button.x, e.button.y, x, y, true)) return false;
+      event.Kind = vcl::TEventKind::MouseUp;
+      break;
+    case SDL_MOUSEMOTION:
+      // Only drags matter to the controls: a move with nothing pressed is no event.
+      if ((e.motion.state & SDL_BUTTON_LMASK) == 0 || !WindowToPicture(e.motion.x, e.motion.y, x, y, true)) return false;
+      event.Kind = vcl::TEventKind::MouseMove;
+      break;
+    case SDL_MOUSEWHEEL: {
+      int wx = 0;
+      int wy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      int delta = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (delta == 0 || !WindowToPicture(wx, wy, x, y)) return false;
+      event.Kind = vcl::TEventKind::MouseWheel;
+      event.Delta = delta;
+      break;
+    }
+    default: return false;
+  }
+  event.X = x;
+  event.Y = y;
+  return true;
+}
+
+bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY, bool clamp) const {
   // Window coordinates may differ from the renderer's pixels on high-density screens.
   int windowW = 0;
   int windowH = 0;
@@ -102,10 +143,21 @@ bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY
   RECT r = fWindow.PictureRect();
   int w = r.right - r.left;
   int h = r.bottom - r.top;
-  if (w <= 0 || h <= 0 || px < r.left || py < r.top || px >= r.right || py >= r.bottom) return false;
+  if (w <= 0 || h <= 0) return false;
+  if (clamp) {
+    px = std::clamp<long long>(px, r.left, r.right - 1);
+    py = std::clamp<long long>(py, r.top, r.bottom - 1);
+  }
+  if (px < r.left || py < r.top || px >= r.right || py >= r.bottom) return false;
   pictureX = static_cast<int>((px - r.left) * 800 / w);
   pictureY = static_cast<int>((py - r.top) * 600 / h);
   return true;
+}
+
+void TSdlEventSource::ConsumeKey() {
+  fSwallowed = fLastKey;
+  SDL_FlushEvent(SDL_TEXTINPUT);
+  fPending.clear();
 }
 
 void TSdlEventSource::Refresh(TForm& form, bool formChanged) {

@@ -18,18 +18,25 @@ class TSdlEventSource : public vcl::IEventSource {
 
   bool WaitEvent(vcl::TInputEvent& event, int timeoutMs) override;
   void Refresh(TForm& form, bool formChanged) override;
+  // Drops the text of the last key and its repeats until it is let go.
+  void ConsumeKey() override;
 
-  // Where a point of the window lands in the 800 x 600 picture; false outside it.
-  bool WindowToPicture(int x, int y, int& pictureX, int& pictureY) const;
+  // Where a point of the window lands in the 800 x 600 picture; false outside
+  // it, unless clamped to its nearest edge.
+  bool WindowToPicture(int x, int y, int& pictureX, int& pictureY, bool clamp = false) const;
 
  private:
   // False for events the source handles itself or that carry nothing for the form.
   bool Translate(const SDL_Event& sdlEvent, vcl::TInputEvent& event);
+  bool TranslateMouse(const SDL_Event& sdlEvent, vcl::TInputEvent& event) const;
 
   TSdlWindow& fWindow;
   TSdlControls& fControls;
   std::deque<vcl::TInputEvent> fPending;  // the further characters of one text event
   bool fDirty = true;
+  int fLastKey = 0;         // scancode of the last key delivered
+  int fSwallowed = 0;       // a key whose repeats are dropped until it is let go; 0 for none
+  bool fDropText = false;   // the next text event belongs to a dropped repeat
 };
 
 }  // namespace sdl

@@ -9,16 +9,17 @@
 
 namespace sdl {
 
-void TSdlMessageBoxes::Show(std::string_view caption, std::string_view text) {
-  std::string title(caption);
-  std::string message(text);
-  TSdlWindow* window = TSdlWindow::Current();
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(),
-                               window != nullptr ? window->Window() : nullptr) == 0) {
-    ++Shown;
-  } else {
-    std::fprintf(stderr, "[%s] %s (%s)\n", title.c_str(), message.c_str(), SDL_GetError());
-  }
+bool TSdlMessageBoxes::CanDrawInWindow() const {
+  const TSdlWindow* window = TSdlWindow::Current();
+  return window != nullptr && window->Renderer() != nullptr;
+}
+
+bool TSdlMessageBoxes::ShowOutside(std::string_view caption, std::string_view text) {
+  const std::string title(caption);
+  const std::string message(text);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0) return true;
+  std::fprintf(stderr, "vipla: no message box could be shown: %s\n", SDL_GetError());
+  return false;
 }
 
 }  // namespace sdl

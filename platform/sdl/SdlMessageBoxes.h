@@ -1,15 +1,15 @@
-// Real modal message boxes, titled with the application's title.
+// Message boxes of the SDL platform: drawn inside the program's window over
+// the picture; before the window exists, SDL's own box.
 #pragma once
 
 #include "platform/vcl/Dialogs.h"
 
 namespace sdl {
 
-class TSdlMessageBoxes : public IMessageBoxes {
- public:
-  // Blocks until the box is closed; falls back to standard error without a display.
-  void Show(std::string_view caption, std::string_view text) override;
-  int Shown = 0;  // boxes that really came on screen
+class TSdlMessageBoxes : public TWindowMessageBoxes {
+ protected:
+  bool CanDrawInWindow() const override;
+  bool ShowOutside(std::string_view caption, std::string_view text) override;
 };
 
 }  // namespace sdl

@@ -33,7 +33,20 @@ void TTrackBar::KeyDown(WORD& Key, TShiftState) {
   }
 }
 
+bool TTrackBar::WantsKey(WORD Key, TShiftState) const { return IsScrollingKey(Key); }
+
 void TTrackBar::MouseDown(int X, int, int) {
+  fDragging = true;
+  MoveTo(X);
+}
+
+void TTrackBar::MouseMove(int X, int) {
+  if (fDragging) MoveTo(X);
+}
+
+void TTrackBar::MouseUp(int, int) { fDragging = false; }
+
+void TTrackBar::MoveTo(int X) {
   int span = ChannelRight() - ChannelLeft();
   if (span <= 0 || fMax == fMin) return;
   long long steps = static_cast<long long>(fMax) - fMin;

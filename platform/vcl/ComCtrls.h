@@ -26,9 +26,12 @@ class TTrackBar : public TControl {
   TNotifyEvent OnChange;
 
   bool IsFocusable() const override { return true; }
+  bool WantsKey(WORD Key, TShiftState Shift) const override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
-  // A press on the channel moves the thumb to the step under the mouse.
+  // A press moves the thumb to the step under the mouse, and dragging moves it on.
   void MouseDown(int X, int Y, int Clicks) override;
+  void MouseMove(int X, int Y) override;
+  void MouseUp(int X, int Y) override;
 
   // Horizontal channel ends in control coordinates, where Min and Max sit.
   int ChannelLeft() const { return 12; }
@@ -38,4 +41,7 @@ class TTrackBar : public TControl {
   int fMin = 0;
   int fMax = 10;
   int fPosition = 0;
+  bool fDragging = false;
+
+  void MoveTo(int X);
 };

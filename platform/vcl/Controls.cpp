@@ -105,9 +105,13 @@ void TControl::SetFocus() {
   form->SetActiveControl(this);
 }
 
+bool TControl::WantsKey(WORD, TShiftState) const { return false; }
 void TControl::KeyDown(WORD&, TShiftState) {}
 void TControl::KeyPress(char&) {}
 void TControl::MouseDown(int, int, int) {}
+void TControl::MouseMove(int, int) {}
+void TControl::MouseUp(int, int) {}
+bool TControl::MouseWheel(int) { return false; }
 
 void TControl::Invalidate() const {
   if (TForm* form = ParentForm()) form->Invalidate();

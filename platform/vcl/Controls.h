@@ -112,12 +112,28 @@ class TControl : public TComponent {
   bool Focused() const;
   // Makes this control the form's active one; raises Exception when it cannot take the focus.
   void SetFocus();
+  // Tab stops here, and the form's first showing may give it the focus.
+  bool TabStop = true;
+
+  // Keys the control uses itself while it holds the focus. The others are the
+  // form's dialog keys: Tab, the arrows between the controls of one parent,
+  // Enter for the parent's default button.
+  virtual bool WantsKey(WORD Key, TShiftState Shift) const;
+  // Typed characters are the control's own; when not, a letter presses the
+  // showing button whose caption marks it.
+  virtual bool WantsChars() const { return false; }
 
   // Input while this control holds the focus, or a press of the mouse on it
   // (X, Y relative to the control; Clicks 2 for a double click).
   virtual void KeyDown(WORD& Key, TShiftState Shift);
   virtual void KeyPress(char& Key);
   virtual void MouseDown(int X, int Y, int Clicks);
+  // The mouse moving and let go after a press on this control, wherever it is.
+  virtual void MouseMove(int X, int Y);
+  virtual void MouseUp(int X, int Y);
+  // The wheel over the control, in notches, positive away from the user; false when unused.
+  virtual bool MouseWheel(int Delta);
+  static constexpr int kWheelLines = 3;  // lines a notch of the wheel scrolls
 
  protected:
   void Invalidate() const;

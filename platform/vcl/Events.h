@@ -8,16 +8,17 @@
 
 namespace vcl {
 
-enum class TEventKind { KeyDown, Char, MouseDown, Quit };
+enum class TEventKind { KeyDown, Char, MouseDown, MouseMove, MouseUp, MouseWheel, Quit };
 
 struct TInputEvent {
   TEventKind Kind = TEventKind::Quit;
   WORD Key = 0;          // KeyDown: virtual-key code
   TShiftState Shift;     // KeyDown, MouseDown
   char Char = 0;         // Char: the 8-bit character typed
-  int X = 0;             // MouseDown: form client coordinates (800 x 600 picture)
+  int X = 0;             // the mouse's kinds: form client coordinates (800 x 600 picture)
   int Y = 0;
   int Clicks = 1;        // MouseDown: 2 for the second press of a double click
+  int Delta = 0;         // MouseWheel: notches, positive away from the user
 };
 
 class IEventSource {
@@ -29,6 +30,9 @@ class IEventSource {
   virtual bool WaitEvent(TInputEvent& event, int timeoutMs) = 0;
   // Draws the window again when formChanged or the picture changed since last time.
   virtual void Refresh(TForm& form, bool formChanged) = 0;
+  // The key just delivered closed a modal box: what it still brings (the text
+  // it types, its repeats while held) is dropped.
+  virtual void ConsumeKey() {}
 };
 
 // Installs the program's event source; returns the previous one. With none

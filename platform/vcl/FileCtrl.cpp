@@ -151,11 +151,18 @@ void TFileListBox::SetTopIndex(int index) {
 
 int TFileListBox::VisibleRows() const { return ItemHeight > 0 ? std::max(1, (Height - 4) / ItemHeight) : 1; }
 
+TVertScrollBar TFileListBox::VertScrollBar() const {
+  if (!HasVertScrollBar()) return {Width, 1, 0, 0, 1, 0};
+  return {Width - 1 - TVertScrollBar::Width, 1, Height - 2, fTopIndex, VisibleRows(), static_cast<int>(fItems.size())};
+}
+
 void TFileListBox::ScrollIntoView() {
   if (fItemIndex < 0) return;
   if (fItemIndex < fTopIndex) fTopIndex = fItemIndex;
   if (fItemIndex >= fTopIndex + VisibleRows()) fTopIndex = fItemIndex - VisibleRows() + 1;
 }
+
+bool TFileListBox::WantsKey(WORD Key, TShiftState) const { return IsScrollingKey(Key); }
 
 void TFileListBox::KeyDown(WORD& Key, TShiftState) {
   int count = static_cast<int>(fItems.size());
@@ -163,7 +170,9 @@ void TFileListBox::KeyDown(WORD& Key, TShiftState) {
   int page = VisibleRows();
   int at = fItemIndex;
   switch (Key) {
+    case VK_LEFT:
     case VK_UP: at = std::max(0, at - 1); break;
+    case VK_RIGHT:
     case VK_DOWN: at = std::min(count - 1, at + 1); break;
     case VK_PRIOR: at = std::max(0, at - page); break;
     case VK_NEXT: at = std::min(count - 1, std::max(0, at) + page); break;
@@ -174,10 +183,43 @@ void TFileListBox::KeyDown(WORD& Key, TShiftState) {
   SetItemIndex(at);
 }
 
-void TFileListBox::MouseDown(int, int Y, int Clicks) {
+void TFileListBox::KeyPress(char& Key) {
+  const int count = static_cast<int>(fItems.size());
+  if (static_cast<unsigned char>(Key) <= ' ' || count == 0) return;
+  for (int step = 1; step <= count; ++step) {
+    const int at = (std::max(fItemIndex, -1) + step) % count;
+    const std::string& name = fItems[static_cast<std::size_t>(at)];
+    if (!name.empty() && Lower(name.front()) == Lower(Key)) {
+      SetItemIndex(at);
+      return;
+    }
+  }
+}
+
+void TFileListBox::MouseDown(int X, int Y, int Clicks) {
+  const int pressedBefore = fPressedRow;
+  fPressedRow = -1;
+  int first = 0;
+  if (fBarMouse.Press(VertScrollBar(), X, Y, first)) {
+    SetTopIndex(first);
+    return;
+  }
   if (ItemHeight <= 0) return;
   int row = fTopIndex + (Y - 2) / ItemHeight;
   if (Y < 2 || row >= static_cast<int>(fItems.size())) return;
   SetItemIndex(row);
-  if (Clicks >= 2 && Clicks % 2 == 0 && OnDblClick) OnDblClick(this);
+  fPressedRow = row;
+  if (Clicks >= 2 && Clicks % 2 == 0 && row == pressedBefore && OnDblClick) OnDblClick(this);
+}
+
+void TFileListBox::MouseMove(int, int Y) {
+  int first = 0;
+  if (fBarMouse.Drag(VertScrollBar(), Y, first)) SetTopIndex(first);
+}
+
+void TFileListBox::MouseUp(int, int) { fBarMouse.Release(); }
+
+bool TFileListBox::MouseWheel(int Delta) {
+  SetTopIndex(fTopIndex - kWheelLines * Delta);
+  return true;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ScrollBars.h"
 
 class TFileListBox : public TControl {
  public:
@@ -37,14 +38,27 @@ class TFileListBox : public TControl {
   int ItemHeight = 16;  // pixels per row
   int TopIndex() const { return fTopIndex; }
   void SetTopIndex(int index);
+  // Whole rows that fit inside the border.
+  int VisibleRows() const;
+  // A bar shows along the right edge while the rows do not all fit.
+  bool HasVertScrollBar() const { return static_cast<int>(fItems.size()) > VisibleRows(); }
+  TVertScrollBar VertScrollBar() const;
 
   bool IsFocusable() const override { return true; }
+  bool WantsKey(WORD Key, TShiftState Shift) const override;
+  bool WantsChars() const override { return true; }
   void KeyDown(WORD& Key, TShiftState Shift) override;
-  // Selects the row under the mouse; the second press of a double click on a name runs OnDblClick.
+  // A letter selects the next name that begins with it, round to the first.
+  void KeyPress(char& Key) override;
+  // Selects the row under the mouse; the second press of a double click on
+  // the row the first one selected runs OnDblClick. A press on the scroll
+  // bar only scrolls.
   void MouseDown(int X, int Y, int Clicks) override;
+  void MouseMove(int X, int Y) override;
+  void MouseUp(int X, int Y) override;
+  bool MouseWheel(int Delta) override;
 
  private:
-  int VisibleRows() const;
   void ScrollIntoView();
 
   std::string fMask = "*.*";
@@ -52,6 +66,8 @@ class TFileListBox : public TControl {
   std::vector<std::string> fItems;
   int fItemIndex = -1;
   int fTopIndex = 0;
+  int fPressedRow = -1;  // the row the last press selected; -1 when it selected none
+  TScrollBarMouse fBarMouse;
 };
 
 // '*' and '?' wildcard match, ignoring case; "*.*" matches every name.

@@ -1,6 +1,7 @@
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -64,12 +65,35 @@ bool Contains(const TControl* outer, const TControl* inner) {
   return false;
 }
 
-void CollectFocusable(const TControl* control, std::vector<TControl*>& out) {
+// The controls inside `control` that can take the focus, in creation order;
+// only the tab stops when tabStops.
+void CollectFocusable(const TControl* control, bool tabStops, std::vector<TControl*>& out) {
   for (TControl* child : control->Controls()) {
-    if (child->CanFocus()) out.push_back(child);
-    CollectFocusable(child, out);
+    if (child->CanFocus() && (child->TabStop || !tabStops)) out.push_back(child);
+    CollectFocusable(child, tabStops, out);
   }
 }
+
+// The one after (or before) `from` in order, round the ends; the first (or last) when from is not in it.
+TControl* NextInOrder(const std::vector<TControl*>& order, const TControl* from, bool forward) {
+  if (order.empty()) return nullptr;
+  auto at = std::find(order.begin(), order.end(), from);
+  if (at == order.end()) return forward ? order.front() : order.back();
+  std::size_t current = static_cast<std::size_t>(at - order.begin());
+  return order[forward ? (current + 1) % order.size() : (current + order.size() - 1) % order.size()];
+}
+
+TButton* FindDefault(const TControl* control) {
+  for (TControl* child : control->Controls()) {
+    if (auto* button = dynamic_cast<TButton*>(child); button != nullptr && button->Default && button->CanFocus()) {
+      return button;
+    }
+    if (TButton* inner = FindDefault(child)) return inner;
+  }
+  return nullptr;
+}
+
+bool IsLetterOrDigit(WORD key) { return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'); }
 
 TButton* FindAccelerated(const TControl* control, char letter) {
   for (TControl* child : control->Controls()) {
@@ -114,22 +138,23 @@ void TForm::SetActiveControl(TControl* control) {
   Invalidate();
 }
 
-void TForm::SelectNext(bool forward) {
+bool TForm::SelectNext(bool forward) {
   std::vector<TControl*> order;
-  CollectFocusable(this, order);
-  if (order.empty()) return;
-  auto at = std::find(order.begin(), order.end(), fActiveControl);
-  std::size_t index = 0;
-  if (at == order.end()) {
-    index = forward ? 0 : order.size() - 1;
-  } else {
-    std::size_t current = static_cast<std::size_t>(at - order.begin());
-    index = forward ? (current + 1) % order.size() : (current + order.size() - 1) % order.size();
-  }
-  SetActiveControl(order[index]);
+  CollectFocusable(this, true, order);
+  TControl* next = NextInOrder(order, fActiveControl, forward);
+  if (next == nullptr) return false;
+  SetActiveControl(next);
+  return true;
+}
+
+void TForm::Show() {
+  if (fShown) return;
+  fShown = true;
+  if (fActiveControl == nullptr) SelectNext(true);
 }
 
 void TForm::ControlLeaving(TControl* control) {
+  if (fCapture != nullptr && Contains(control, fCapture)) fCapture = nullptr;
   if (fActiveControl != nullptr && Contains(control, fActiveControl)) {
     fActiveControl = nullptr;
     Invalidate();
@@ -137,27 +162,56 @@ void TForm::ControlLeaving(TControl* control) {
 }
 
 bool TForm::ClickAccelerator(WORD key) {
-  bool letter = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
-  if (!letter) return false;
+  if (!IsLetterOrDigit(key)) return false;
   TButton* button = FindAccelerated(this, static_cast<char>(key));
   if (button == nullptr) return false;
   button->Click();
   return true;
 }
 
+bool TForm::DialogKey(TControl& control, WORD key, TShiftState shift) {
+  if (shift.Contains(TShiftFlag::ssAlt) || shift.Contains(TShiftFlag::ssCtrl)) return false;
+  switch (key) {
+    case VK_TAB: SelectNext(!shift.Contains(TShiftFlag::ssShift)); return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+      std::vector<TControl*> siblings;
+      if (control.Parent() != nullptr) CollectFocusable(control.Parent(), false, siblings);
+      if (TControl* next = NextInOrder(siblings, &control, key == VK_RIGHT || key == VK_DOWN)) SetActiveControl(next);
+      return true;
+    }
+    case VK_RETURN: {
+      TButton* button = control.Parent() != nullptr ? FindDefault(control.Parent()) : nullptr;
+      if (button == nullptr) return false;
+      button->Click();
+      return true;
+    }
+    default: return false;
+  }
+}
+
 void TForm::DispatchKeyDown(WORD Key, TShiftState Shift) {
   if (Shift.Contains(TShiftFlag::ssAlt) && ClickAccelerator(Key)) return;
-  if (TControl* control = fActiveControl) {
-    WORD key = Key;
-    control->KeyDown(key, Shift);
-    if (key == VK_TAB && fActiveControl == control) SelectNext(!Shift.Contains(TShiftFlag::ssShift));
+  TControl* control = fActiveControl;
+  if (control == nullptr) {
+    // Tab leads from the form into its controls; with none to go to it is the form's own key.
+    const bool plain = !Shift.Contains(TShiftFlag::ssAlt) && !Shift.Contains(TShiftFlag::ssCtrl);
+    if (Key == VK_TAB && plain && SelectNext(!Shift.Contains(TShiftFlag::ssShift))) return;
+    if (OnKeyDown) OnKeyDown(this, Key, Shift);
     return;
   }
-  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (!control->WantsKey(Key, Shift) && DialogKey(*control, Key, Shift)) return;
+  WORD key = Key;
+  control->KeyDown(key, Shift);
+  if (key == VK_TAB && fActiveControl == control) SelectNext(!Shift.Contains(TShiftFlag::ssShift));
 }
 
 void TForm::DispatchKeyPress(char Key) {
   if (TControl* control = fActiveControl) {
+    const auto letter = static_cast<WORD>(std::toupper(static_cast<unsigned char>(Key)));
+    if (!control->WantsChars() && ClickAccelerator(letter)) return;
     control->KeyPress(Key);
     return;
   }
@@ -165,14 +219,46 @@ void TForm::DispatchKeyPress(char Key) {
 }
 
 void TForm::DispatchMouseDown(int X, int Y, int Clicks) {
+  fMouse = {X, Y};
   TControl* hit = ControlAt(X, Y);
   if (hit == nullptr) return;
   for (const TControl* c = hit; c != nullptr; c = c->Parent()) {
     if (!c->Enabled()) return;
   }
   if (hit->CanFocus()) SetActiveControl(hit);
+  fCapture = hit;  // before the press: its handler may hide it
   POINT origin = hit->ClientOrigin();
   hit->MouseDown(X - origin.x, Y - origin.y, Clicks);
+}
+
+void TForm::DispatchMouseMove(int X, int Y) {
+  fMouse = {X, Y};
+  if (TControl* control = fCapture) {
+    POINT origin = control->ClientOrigin();
+    control->MouseMove(X - origin.x, Y - origin.y);
+  }
+}
+
+void TForm::DispatchMouseUp(int X, int Y) {
+  fMouse = {X, Y};
+  TControl* control = fCapture;
+  fCapture = nullptr;
+  if (control == nullptr) return;
+  POINT origin = control->ClientOrigin();
+  control->MouseUp(X - origin.x, Y - origin.y);
+}
+
+void TForm::CancelMouse() { DispatchMouseUp(fMouse.x, fMouse.y); }
+
+void TForm::DispatchMouseWheel(int X, int Y, int Delta) {
+  fMouse = {X, Y};
+  TControl* hit = ControlAt(X, Y);
+  for (const TControl* c = hit; c != nullptr; c = c->Parent()) {
+    if (!c->Enabled()) return;
+  }
+  for (TControl* c = hit; c != nullptr; c = c->Parent()) {
+    if (c->MouseWheel(Delta)) return;
+  }
 }
 
 TControl* TForm::ControlAt(int X, int Y) const { return Hit(const_cast<TForm*>(this), X, Y); }
@@ -204,6 +290,7 @@ void TApplication::HandleException(const std::exception& error) {
 }
 
 void TApplication::Run() {
+  if (fMainForm != nullptr) fMainForm->Show();
   while (!fTerminated && fMainForm != nullptr) {
     FireDueTimers();
     if (fTerminated) break;
@@ -214,6 +301,7 @@ void TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
+  if (fMainForm != nullptr) fMainForm->Show();
   vcl::TInputEvent event;
   while (!fTerminated && vcl::GetEventSource()->WaitEvent(event, 0)) Dispatch(event);
   FireDueTimers();
@@ -242,6 +330,9 @@ void TApplication::Dispatch(const vcl::TInputEvent& event) {
     }
     case vcl::TEventKind::Char: Guard([&] { form->DispatchKeyPress(event.Char); }); break;
     case vcl::TEventKind::MouseDown: Guard([&] { form->DispatchMouseDown(event.X, event.Y, event.Clicks); }); break;
+    case vcl::TEventKind::MouseMove: Guard([&] { form->DispatchMouseMove(event.X, event.Y); }); break;
+    case vcl::TEventKind::MouseUp: Guard([&] { form->DispatchMouseUp(event.X, event.Y); }); break;
+    case vcl::TEventKind::MouseWheel: Guard([&] { form->DispatchMouseWheel(event.X, event.Y, event.Delta); }); break;
     case vcl::TEventKind::Quit: break;
   }
 }

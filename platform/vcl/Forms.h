@@ -40,16 +40,34 @@ class TForm : public TControl {
   // Null gives the focus to the form. Raises Exception for a control of
   // another form or one that cannot take the focus.
   void SetActiveControl(TControl* control);
-  // Moves the focus to the next (or previous) control that can take it, in creation order.
-  void SelectNext(bool forward);
+  // Moves the focus to the next (or previous) tab stop that can take it, in
+  // creation order, round from the last to the first; false when there is none.
+  bool SelectNext(bool forward);
+
+  // The form comes on screen; the first time, with no control focused yet,
+  // the first tab stop takes the focus. The application calls it before the
+  // first input is handled.
+  void Show();
+  bool Shown() const { return fShown; }
 
   // Input as the message loop delivers it. Keys go to the focused control, or
-  // to OnKeyDown / OnKeyPress when there is none; Alt with a letter clicks the
-  // showing button whose caption marks that letter. A press of the mouse
-  // focuses the control under it and hands the press on.
+  // to OnKeyDown / OnKeyPress when there is none. Before a control sees a key
+  // it has no use for, the form takes its dialog keys: Tab and Shift+Tab move
+  // through the tab stops (from the form itself too), the arrows move among
+  // the controls of the focused one's parent, Enter presses that parent's
+  // default button. Alt with a letter clicks the showing button whose caption
+  // marks it; so does the letter alone while the focused control takes no
+  // typing. A press of the mouse focuses the control under it and hands the
+  // press on; that control then gets the mouse's moves and its release.
   void DispatchKeyDown(WORD Key, TShiftState Shift);
   void DispatchKeyPress(char Key);
   void DispatchMouseDown(int X, int Y, int Clicks);
+  void DispatchMouseMove(int X, int Y);
+  void DispatchMouseUp(int X, int Y);
+  // The wheel goes to the control under the mouse, or the nearest parent that scrolls.
+  void DispatchMouseWheel(int X, int Y, int Delta);
+  // A press in progress ends where the mouse is (a modal box takes the mouse).
+  void CancelMouse();
 
   // The deepest showing control under a point of the client area; null for the form itself.
   TControl* ControlAt(int X, int Y) const;
@@ -67,9 +85,13 @@ class TForm : public TControl {
 
  private:
   bool ClickAccelerator(WORD key);
+  bool DialogKey(TControl& control, WORD key, TShiftState shift);
 
   bool fInvalidated = true;
+  bool fShown = false;
   TControl* fActiveControl = nullptr;
+  TControl* fCapture = nullptr;  // the control pressed, until the mouse is let go
+  POINT fMouse;                  // where the mouse was last seen
 };
 
 class TApplication : public TComponent {

@@ -26,3 +26,6 @@ constexpr WORD VK_DELETE = 0x2E;
 constexpr WORD VK_F1 = 0x70;    // F1..F12 run on to 0x7B
 constexpr WORD VK_F12 = 0x7B;
 constexpr WORD VK_OEM_8 = 0xDF;  // 223, the console key
+
+// The keys that move within a list, a memo or a track bar.
+constexpr bool IsScrollingKey(WORD key) { return key >= VK_PRIOR && key <= VK_DOWN; }

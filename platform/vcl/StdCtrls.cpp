@@ -21,6 +21,40 @@ int TMemo::VisibleLines(int lineHeight) const {
   return std::max(1, (Height - 4) / lineHeight);
 }
 
+bool TMemo::HasVertScrollBar() const {
+  return ScrollBars == TScrollStyle::ssVertical || ScrollBars == TScrollStyle::ssBoth;
+}
+
+TVertScrollBar TMemo::VertScrollBar() const {
+  if (!HasVertScrollBar()) return {Width, 1, 0, 0, 1, 0};
+  return {Width - 1 - TVertScrollBar::Width, 1, Height - 2, TopLine(), VisibleLines(LineHeight), Lines.Count()};
+}
+
+bool TMemo::WantsKey(WORD Key, TShiftState) const {
+  return IsScrollingKey(Key);
+}
+
+void TMemo::MouseDown(int X, int Y, int) {
+  int first = 0;
+  if (fBarMouse.Press(VertScrollBar(), X, Y, first)) SetTopLine(first);
+}
+
+void TMemo::MouseMove(int, int Y) {
+  int first = 0;
+  if (fBarMouse.Drag(VertScrollBar(), Y, first)) SetTopLine(first);
+}
+
+void TMemo::MouseUp(int, int) { fBarMouse.Release(); }
+
+bool TMemo::MouseWheel(int Delta) {
+  const TVertScrollBar bar = VertScrollBar();
+  if (Lines.Count() <= bar.Shown()) return true;
+  const int top = TopLine();
+  SetTopLine(Delta > 0 ? bar.Clamp(bar.Clamp(top) - kWheelLines * Delta)
+                       : std::max(top, bar.Clamp(top - kWheelLines * Delta)));
+  return true;
+}
+
 void TMemo::KeyDown(WORD& Key, TShiftState) {
   int page = VisibleLines(LineHeight);
   switch (Key) {
@@ -77,6 +111,8 @@ void TEdit::KeyPress(char& Key) {
 }
 
 void TEdit::MouseDown(int, int, int) { SetSelStart(static_cast<int>(Text.size())); }
+
+bool TButton::WantsKey(WORD Key, TShiftState) const { return Key == VK_SPACE || Key == VK_RETURN; }
 
 void TButton::KeyDown(WORD& Key, TShiftState) {
   if (Key == VK_SPACE || Key == VK_RETURN) Click();

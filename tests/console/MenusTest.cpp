@@ -59,7 +59,11 @@ class MenusTest : public ::testing::Test {
     form->iLevel = 5;
     form->KeyComs->Bind("A", "ECHO bound A");
     form->KeyComs->Bind("Left", "+LEFT");
+    Pump();  // the form shows: New Game takes the focus
   }
+
+  // The focus on the window itself, as once a game has started.
+  void FocusWindow() { form->SetActiveControl(nullptr); }
 
   // Runs what is queued, as the message loop does.
   void Pump() { app.ProcessMessages(); }
@@ -80,6 +84,7 @@ class MenusTest : public ::testing::Test {
   }
   // Opens the console and puts the focus in its edit box.
   void FocusConsole() {
+    FocusWindow();
     Press(kConsoleKey);
     ClickOn(form->C_Edit);
     ASSERT_TRUE(form->C_Edit->Focused());
@@ -98,6 +103,7 @@ class MenusTest : public ::testing::Test {
 };
 
 TEST_F(MenusTest, ConsoleKeyOnTheFormOpensWithAnEmptyEditBoxAndLeavesTheFocusOnTheForm) {
+  FocusWindow();
   form->C_Edit->Text = "left over";
   Press(kConsoleKey);
   EXPECT_TRUE(form->Console_P->Visible());
@@ -309,6 +315,7 @@ TEST_F(MenusTest, EchoRepliesShowAsNotifyLinesOnlyWhileTheConsoleIsHidden) {
   form->ExecCommand("EXEC last-echo.cfg", true);  // its ECHO runs unechoed, its reply is no ECHO
   EXPECT_EQ(form->NotifyLines.Lines(), (std::vector<std::string>{"Game Over"}));
 
+  FocusWindow();
   Press(kConsoleKey);
   EXPECT_TRUE(form->NotifyLines.Lines().empty()) << "the open console shows them";
   form->ExecCommand("ECHO seen in the memo", true);
@@ -320,6 +327,96 @@ TEST_F(MenusTest, EchoRepliesShowAsNotifyLinesOnlyWhileTheConsoleIsHidden) {
   fake::TFakeEvents::SetNow(fake::TFakeEvents::Now() + TNotifyLines::ShowMs);
   Pump();
   EXPECT_TRUE(form->NotifyLines.Lines().empty());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the keyboard and the mouse at the menu
+
+namespace {
+
+TEST_F(MenusTest, AtStartNewGameHoldsTheFocusAndEnterOrSpaceStartsAGameThatTheKeysSteer) {
+  for (const WORD key : {VK_RETURN, VK_SPACE}) {
+    SCOPED_TRACE(key);
+    ASSERT_EQ(form->ActiveControl(), form->NewGameB);
+    Press(key);
+    EXPECT_EQ(Memo().front(), "Starting New Game...");
+    EXPECT_FALSE(form->MenuP->Visible());
+    EXPECT_EQ(form->ActiveControl(), nullptr);
+    form->iDirection = 0;
+    Press(VK_LEFT);
+    EXPECT_EQ(form->iDirection, 2) << "the bindings have the keys again";
+
+    form->ExecCommand("SHOW_MENU", true);
+    EXPECT_EQ(form->ActiveControl(), nullptr) << "showing the menu moves no focus";
+    Press(VK_TAB);  // into the menu again
+  }
+}
+
+TEST_F(MenusTest, AtTheMenuTheBindingsSeeNoKeysButAMarkedLetterPressesItsButton) {
+  Press('A');  // bound to an ECHO
+  Press(kConsoleKey);
+  Press(VK_LEFT);  // the arrows move round the menu's buttons instead of steering
+  EXPECT_TRUE(Memo().empty());
+  EXPECT_FALSE(form->Console_P->Visible());
+  EXPECT_EQ(form->iDirection, 0);
+  EXPECT_EQ(form->ActiveControl(), form->ExitB);
+
+  TypeLine("l");
+  EXPECT_TRUE(form->LevelGB->Visible());
+  TypeLine("m");
+  EXPECT_TRUE(form->MazeGB->Visible());
+  TypeLine("n");
+  EXPECT_EQ(Memo().front(), "Starting New Game...");
+  EXPECT_FALSE(form->MenuP->Visible());
+  EXPECT_FALSE(form->LevelGB->Visible());
+  EXPECT_FALSE(form->MazeGB->Visible());
+}
+
+TEST_F(MenusTest, TheKeyboardAloneChoosesALevelAndAMaze) {
+  TypeLine("l");
+  for (int i = 0; i < 4; ++i) Press(VK_TAB);
+  ASSERT_EQ(form->ActiveControl(), form->LevelTB);
+  EXPECT_EQ(form->LevelTB->Position(), 5);
+  Press(VK_END);
+  Press(VK_PRIOR);
+  Press(VK_RETURN);  // the picker's OK
+  EXPECT_EQ(Memo(), (std::vector<std::string>{"Level: 8"}));
+  EXPECT_FALSE(form->LevelGB->Visible());
+  EXPECT_EQ(form->ActiveControl(), nullptr);
+
+  Press(VK_TAB);
+  TypeLine("m");
+  for (int i = 0; i < 4; ++i) Press(VK_TAB);
+  ASSERT_EQ(form->ActiveControl(), form->MazeList);
+  TypeLine("g");
+  Press(VK_RETURN);
+  EXPECT_EQ(Memo().front(), "szMazeName: Gamma.maz");
+  EXPECT_FALSE(form->MazeGB->Visible());
+  EXPECT_TRUE(boxes.Texts.empty());
+}
+
+TEST_F(MenusTest, TheMazeListScrollsByItsBarAndWheelWithoutChoosingAMaze) {
+  for (const char* name : {"Delta.maz", "Epsilon.maz", "Eta.maz", "Zeta.maz"}) {
+    std::ofstream(fs::path(folder.Location()) / name) << std::string(20, '0') << "\r\n";
+  }
+  ClickOn(form->MazeB);
+  ASSERT_EQ(form->MazeList->Items().size(), 7u);
+  const int selected = form->MazeList->ItemIndex();
+  const POINT list = form->MazeList->ClientOrigin();
+  const int barX = list.x + form->MazeList->Width - 1 - TVertScrollBar::Width / 2;
+  const int downArrowY = list.y + form->MazeList->Height - 8;
+  events.Click(barX, downArrowY, 1);
+  events.Click(barX, downArrowY, 2);  // quick enough for a double click: still two clicks on the arrow
+  Pump();
+  EXPECT_EQ(form->MazeList->TopIndex(), 2);
+  EXPECT_EQ(form->MazeList->ItemIndex(), selected);
+  EXPECT_TRUE(form->MazeGB->Visible()) << "no maze was applied";
+  EXPECT_TRUE(Memo().empty());
+  events.Wheel(list.x + 40, list.y + 40, 1);
+  Pump();
+  EXPECT_EQ(form->MazeList->TopIndex(), 0);
+  EXPECT_EQ(form->szMazeName, "Beta.maz");
 }
 
 }  // namespace

@@ -98,21 +98,9 @@ class FaultsTest : public testing::Test {
   // Standard error goes beside the copy, where the program cannot see it.
   std::string ErrorFile() const { return Copy.Path().string() + ".err"; }
 
-  // The error comes up in a message box, which is closed from outside. Under
-  // AddressSanitizer SDL's X11 box (drawn by a forked helper) can crash before
-  // it shows; the program then writes the text to standard error, so there the
-  // text is checked instead.
+  // The error comes up in the program's message box, which is closed with a key.
   void ExpectErrorBox(e2e::TGameProcess& game, const std::string& text) {
-    if (game.CloseMessageBox(15s)) return;
-#if defined(__SANITIZE_ADDRESS__)
-    for (const auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;) {
-      std::ifstream in(ErrorFile());
-      for (std::string line; std::getline(in, line);) {
-        if (line.rfind("[Vipla] ", 0) == 0 && line.find(text) != std::string::npos) return;
-      }
-      std::this_thread::sleep_for(100ms);
-    }
-#endif
+    if (game.CloseMessageBox(text, 15s)) return;
     std::ifstream in(ErrorFile());
     const std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ADD_FAILURE() << "no message box came up about " << text << "; standard error:\n" << errors;
@@ -282,14 +270,7 @@ TEST_F(FaultsTest, TheMazePickerOnAFolderThatIsGoneGivesABoxAndTheGameGoesOn) {
   fs::remove_all(Copy.Path() / "Mazes");
 
   game->Key("alt+m");  // the Maze button opens the picker on the maze's folder
-  if (!game->CloseMessageBox(5s)) {
-    // No box: either a fault, or the buttons do not answer their keys yet.
-    game->Key("alt+n");
-    const bool keysWork = game->WaitForLine("Starting New Game...", 3s);
-    CloseAndExpectCleanEnd(*game);
-    if (!keysWork) GTEST_SKIP() << "the menu buttons do not answer their keys in this build";
-    FAIL() << "opening the picker on a folder that is gone showed no message box";
-  }
+  ExpectErrorBox(*game, "Invalid file name - ");
   game->Key("alt+m");  // and closes it again: nothing chosen, the maze stays
   EXPECT_TRUE(game->WaitForLine("szMazeName: Mazes\\Open.maz", 5s));
   game->Key("alt+n");  // New Game

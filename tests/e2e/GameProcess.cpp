@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 extern char** environ;
 
@@ -53,7 +54,11 @@ bool TShot::SavePng(const std::string& path) const {
 }
 
 TGameProcess::TGameProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                           const std::map<std::string, std::string>& env, const std::string& errorFile) {
+                           const std::map<std::string, std::string>& env, const std::string& errorFile)
+    : fErrorFile(errorFile) {
+  std::error_code noFileYet;
+  if (!fErrorFile.empty()) fErrorStart = std::filesystem::file_size(fErrorFile, noFileYet);
+  if (noFileYet) fErrorStart = 0;
   int fds[2];
   if (::pipe(fds) != 0) return;
   std::vector<std::string> envText;
@@ -177,39 +182,50 @@ void TGameProcess::DoubleClick(int x, int y) {
       " sleep 0.1 click --repeat 2 --delay 80 1");
 }
 
-bool TGameProcess::CloseMessageBox(std::chrono::milliseconds timeout) {
-  // xdotool cannot read the title type SDL sets on its box; xwininfo can. The
-  // box is a top-level window titled like the main window but without the
-  // program's class, which xwininfo prints as "()".
-  auto boxes = [] {
-    std::string out;
-    std::vector<std::string> found;
-    if (Run("xwininfo -root -children", &out) != 0) return found;
-    std::size_t start = 0;
-    while (start < out.size()) {
-      std::size_t end = out.find('\n', start);
-      if (end == std::string::npos) end = out.size();
-      const std::string line = out.substr(start, end - start);
-      start = end + 1;
-      const std::size_t hex = line.find("0x");
-      if (hex != std::string::npos && line.find("\"Vipla\": ()") != std::string::npos) {
-        found.push_back(line.substr(hex, line.find(' ', hex) - hex));
-      }
-    }
-    return found;
-  };
-  bool seen = false;
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    const std::vector<std::string> open = boxes();
-    if (open.empty() && seen) return true;
-    for (const std::string& id : open) {
-      seen = true;
-      Run("xdotool key --window " + id + " Return");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+std::vector<std::string> TGameProcess::BoxLines() const {
+  std::vector<std::string> lines;
+  std::ifstream in(fErrorFile, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(fErrorStart));
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Whole lines only: one still being written counts once it ends.
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    if (text.compare(start, 8, "[Vipla] ") == 0) lines.push_back(text.substr(start, end - start));
   }
+  return lines;
+}
+
+bool TGameProcess::WaitForMessageBox(const std::string& text, std::chrono::milliseconds timeout) {
+  if (fErrorFile.empty()) return false;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    const std::vector<std::string> boxes = BoxLines();
+    if (boxes.size() > fBoxesSeen) return boxes[fBoxesSeen++].find(text) != std::string::npos;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (std::chrono::steady_clock::now() < end && Running());
   return false;
+}
+
+// The pointer is moved with --sync: xdotool returns once the X server has it there.
+void TGameProcess::Wheel(int x, int y, int notches) {
+  Run("xdotool mousemove --sync --window " + WindowId() + " " + std::to_string(x) + " " + std::to_string(y) +
+      " click --repeat " + std::to_string(notches < 0 ? -notches : notches) + " --delay 50 " + (notches < 0 ? "5" : "4"));
+}
+void TGameProcess::Drag(int x0, int y0, int x1, int y1) {
+  const std::string id = WindowId();
+  auto move = [&id](int x, int y) {
+    return " mousemove --sync --window " + id + " " + std::to_string(x) + " " + std::to_string(y);
+  };
+  Run("xdotool" + move(x0, y0) + " mousedown 1" + move((x0 + x1) / 2, (y0 + y1) / 2) + move(x1, y1) + " mouseup 1");
+}
+void TGameProcess::Resize(int width, int height) {
+  Run("xdotool windowsize --sync " + WindowId() + " " + std::to_string(width) + " " + std::to_string(height));
+}
+
+bool TGameProcess::CloseMessageBox(const std::string& text, std::chrono::milliseconds timeout) {
+  if (!WaitForMessageBox(text, timeout)) return false;
+  // The text is written just before the box's loop starts: a key sent now reaches the box.
+  Key("Escape");
+  return true;
 }
 
 std::optional<TShot> TGameProcess::Screenshot() {

@@ -59,11 +59,19 @@ class TGameProcess {
   // A click at window coordinates.
   void Click(int x, int y);
   void DoubleClick(int x, int y);
+  // The wheel turned at window coordinates: notches away from the user, negative towards.
+  void Wheel(int x, int y, int notches);
+  // A press at one point, dragged to another and let go there.
+  void Drag(int x0, int y0, int x1, int y1);
+  // The window's size (without a window manager the picture follows at once).
+  void Resize(int width, int height);
 
-  // Closes the program's message box (a top-level window titled "Vipla" other
-  // than the main window) with Return. Its text cannot be read from outside, so
-  // this only tells whether a box came up within the timeout and went away.
-  bool CloseMessageBox(std::chrono::milliseconds timeout);
+  // The program draws its message boxes inside its window and writes each
+  // box's text to its standard error as "[Vipla] text". These wait for the
+  // next box of this run to come up (it needs the errorFile) and tell whether
+  // its text holds `text`; the second then closes it with Escape.
+  bool WaitForMessageBox(const std::string& text, std::chrono::milliseconds timeout);
+  bool CloseMessageBox(const std::string& text, std::chrono::milliseconds timeout);
 
   // The window's content as it is on screen now.
   std::optional<TShot> Screenshot();
@@ -74,6 +82,8 @@ class TGameProcess {
 
  private:
   void ReadLoop(int fd);
+  // The box lines this run wrote to the error file so far.
+  std::vector<std::string> BoxLines() const;
 
   pid_t fPid = -1;
   std::thread fReader;
@@ -82,6 +92,9 @@ class TGameProcess {
   std::vector<std::string> fLines;
   std::optional<int> fStatus;
   std::string fWindow;
+  std::string fErrorFile;
+  std::uintmax_t fErrorStart = 0;  // the error file's size before this run: earlier runs wrote that
+  std::size_t fBoxesSeen = 0;      // boxes already waited for
 };
 
 }  // namespace e2e

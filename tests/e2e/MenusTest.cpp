@@ -61,12 +61,22 @@ class MenusE2E : public ::testing::Test {
     if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
   }
 
+  void TearDown() override {
+    game.reset();
+    std::error_code ignored;
+    if (!errorFile.empty()) fs::remove(errorFile, ignored);
+  }
+
   // Starts the program with these console lines and waits until it has run them all.
   void Start(std::vector<std::string> args) {
     args.insert(args.begin(), {"--seed", "7"});
     for (const char* a : {"+SVSHOWMOVES", "1"}) args.emplace_back(a);
+    errorFile = (fs::temp_directory_path() / ("vipla-menus-" + std::to_string(::getpid()) + ".err")).string();
+    std::error_code ignored;
+    fs::remove(errorFile, ignored);
     game = std::make_unique<e2e::TGameProcess>(std::string(VIPLA_BIN_DIR) + "/vipla", args, VIPLA_BIN_DIR,
-                                               std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}});
+                                               std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}},
+                                               errorFile);
     ASSERT_TRUE(game->WaitForLine("svShowMoves: 1", 10s)) << Printed();
     ASSERT_FALSE(game->WindowId().empty());
     auto shot = game->Screenshot();
@@ -125,10 +135,17 @@ class MenusE2E : public ::testing::Test {
 
   std::unique_ptr<e2e::TGameProcess> game;
   std::unique_ptr<TPicture> picture;
+  std::string errorFile;  // the program's standard error, where its boxes' texts go
 };
 
+// Start-up lines that leave the keyboard with the window itself: the menu is
+// hidden before the form shows (so no button takes the focus) and the first
+// game is paused.
+const std::vector<std::string> kFocusOnTheWindow{"+SHOW_MENU", "+PAUSE"};
+
 TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
-  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "3", "+NEW_GAME"});
+  // The menu goes before the window shows: the keys are the window's, not a button's.
+  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "3", "+NEW_GAME", "+SHOW_MENU"});
   game->Key("Right");  // the serpent starts going left
   ASSERT_TRUE(WaitCount("Invalid", 1)) << Printed();
   auto before = game->Screenshot();
@@ -148,7 +165,7 @@ TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
 }
 
 TEST_F(MenusE2E, ConsoleRunsTypedLinesAndTypingRunsNoBindings) {
-  Start({});
+  Start(kFocusOnTheWindow);
   auto closed = game->Screenshot();
   ASSERT_TRUE(closed);
   EXPECT_NE(Pixel(*closed, kMemo), kButtonFace);
@@ -232,7 +249,7 @@ TEST_F(MenusE2E, MazePickerChangesTheMazeOfTheNextGame) {
 }
 
 TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
-  Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "10"});
+  Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+SHOW_MENU", "+PAUSE"});
   game->Key("grave grave");  // opening the console clears the start-up lines
   auto quiet = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) != kButtonFace; });
   ASSERT_TRUE(quiet);
@@ -245,7 +262,7 @@ TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
   };
   const int base = whites(*quiet);
 
-  game->Key("alt+n");  // straight into the left wall
+  game->Key("n");  // NEW_GAME by its binding: straight into the left wall
   ASSERT_TRUE(WaitCount("Game Over", 1)) << Printed();
   auto shown = ShotWhen([&](const e2e::TShot& s) { return whites(s) > base + 20; });
   ASSERT_TRUE(shown) << "no notify line";
@@ -256,7 +273,7 @@ TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
 // Full screen itself needs a window manager, which the test's X server has not:
 // here Alt+Enter must only stay out of the console's way.
 TEST_F(MenusE2E, AltEnterIsNoEnterForTheConsole) {
-  Start({});
+  Start(kFocusOnTheWindow);
   game->Key("grave");
   Click(kCEdit);
   game->Type("ECHO once");
@@ -284,3 +301,156 @@ TEST_F(MenusE2E, ExitByAccelerator) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the keyboard, the mouse and message boxes
+
+namespace {
+
+// The controls that take the focus, as the picture shows them (left, top, right, bottom).
+struct TRect {
+  const char* Name;
+  int Left;
+  int Top;
+  int Right;
+  int Bottom;
+};
+constexpr TRect kFocusable[] = {
+    {"New Game", 304, 160, 417, 185}, {"Level", 304, 208, 417, 233},    {"Maze", 304, 256, 417, 281},
+    {"Exit", 304, 304, 417, 329},     {"track", 528, 96, 678, 141},     {"level OK", 560, 144, 649, 169},
+    {"list", 528, 216, 681, 305},     {"maze OK", 560, 320, 651, 345},
+};
+constexpr TSpot kMazeGB{520, 330};   // inside the maze picker, clear of its controls
+constexpr TSpot kMOkB{605, 332};
+constexpr TSpot kListDownArrow{528 + 153 - 1 - 8, 216 + 89 - 8};
+
+}  // namespace
+
+TEST_F(MenusE2E, EnterAtStartStartsAGameThatTheArrowsSteer) {
+  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "3"});
+  game->Key("Return");  // New Game holds the focus when the window shows
+  ASSERT_TRUE(WaitCount("Starting New Game...", 1)) << Printed();
+  game->Key("Up");
+  ASSERT_TRUE(WaitCount("Up", 1)) << Printed();
+}
+
+TEST_F(MenusE2E, TabReachesEveryControlAndTheFocusRingShowsWhere) {
+  Start({});
+  game->Key("l m");  // the letters marked on Level and Maze open both pickers
+  auto previous = ShotWhen([&](const e2e::TShot& s) {
+    return Pixel(s, kLevelGB) == kButtonFace && Pixel(s, kMazeGB) == kButtonFace;
+  });
+  ASSERT_TRUE(previous) << "the pickers did not open";
+  Save(*previous, "focus-New Game");
+  // The controls whose pixels differ between two pictures.
+  auto changed = [&](const e2e::TShot& a, const e2e::TShot& b) {
+    std::vector<std::string> names;
+    for (const TRect& r : kFocusable) {
+      bool differs = false;
+      for (int y = r.Top; y < r.Bottom && !differs; ++y)
+        for (int x = r.Left; x < r.Right && !differs; ++x) differs = Pixel(a, {x, y}) != Pixel(b, {x, y});
+      if (differs) names.emplace_back(r.Name);
+    }
+    return names;
+  };
+  std::string focused = "New Game";
+  std::vector<std::string> visited;
+  for (int i = 0; i < 8; ++i) {
+    game->Key("Tab");
+    auto shot = ShotWhen([&](const e2e::TShot& s) { return changed(*previous, s).size() == 2; });
+    ASSERT_TRUE(shot) << "no ring moved from " << focused;
+    std::string next;
+    for (const std::string& name : changed(*previous, *shot)) {
+      if (name != focused) next = name;
+    }
+    focused = next;
+    visited.push_back(focused);
+    Save(*shot, "focus-" + focused);
+    previous = shot;
+  }
+  EXPECT_EQ(visited, (std::vector<std::string>{"Level", "Maze", "Exit", "track", "level OK", "list", "maze OK",
+                                               "New Game"}));
+  game->Key("shift+Tab Return");  // back to the maze picker's OK, which closes it
+  ASSERT_TRUE(WaitCount("szMazeName: Gates.maz", 1)) << Printed();
+}
+
+TEST_F(MenusE2E, TheMazeListScrollsByItsBarAndWheelAndTheTrackBarsThumbDrags) {
+  Start({});
+  auto menu = game->Screenshot();
+  ASSERT_TRUE(menu);
+  game->Key("m");
+  auto picker = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMazeGB) == kButtonFace; });
+  ASSERT_TRUE(picker) << "the maze picker did not open";
+  // The first row's pixels, to tell which name it shows.
+  auto firstRow = [&](const e2e::TShot& s) {
+    std::vector<std::uint32_t> row;
+    for (int y = 219; y < 233; ++y)
+      for (int x = 531; x < 650; ++x) row.push_back(Pixel(s, {x, y}));
+    return row;
+  };
+  const auto top = firstRow(*picker);
+  DoubleClick(kListDownArrow);  // two quick clicks on the arrow: scrolls, chooses nothing
+  auto scrolled = ShotWhen([&](const e2e::TShot& s) { return firstRow(s) != top; });
+  ASSERT_TRUE(scrolled) << "the list did not scroll";
+  Save(*scrolled, "maze-list-scrolled");
+  game->Wheel(picture->X(560), picture->Y(240), 2);
+  ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return firstRow(s) == top; })) << "the wheel did not scroll back";
+  Click(kMOkB);  // the picker closes with the maze it opened on
+  ASSERT_TRUE(WaitCount("szMazeName: Gates.maz", 1)) << Printed();
+  EXPECT_EQ(game->CountLines("szMazeName"), 1) << Printed();
+
+  // The level picker's thumb, dragged from level 5 to the end of the channel; Enter applies.
+  game->Key("alt+l");  // the focus went back to the window with the picker: Alt marks the letter
+  ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kLevelGB) == kButtonFace; }));
+  const TSpot from = LevelSpot(5);
+  const TSpot to = LevelSpot(10);
+  game->Drag(picture->X(from.X), picture->Y(from.Y), picture->X(to.X + 40), picture->Y(to.Y + 60));
+  game->Key("Return");
+  ASSERT_TRUE(WaitCount("Level: 10", 1)) << Printed();
+}
+
+TEST_F(MenusE2E, AMessageBoxEatsTheKeysWhileUpClosesOnEscapeAndTheGameGoesOn) {
+  Start(kFocusOnTheWindow);
+  game->Key("grave");
+  Click(kCEdit);
+  game->Type("LEVEL abc");
+  game->Key("Return");
+  ASSERT_TRUE(game->WaitForMessageBox("'abc' is not a valid integer value", 10s));
+  // The box's blue title bar across the middle of the picture.
+  auto titled = [&](const e2e::TShot& s) {
+    int blue = 0;
+    for (int y = 150; y < 450; ++y) blue += Pixel(s, {400, y}) == 0x0078D7;
+    return blue > 10;
+  };
+  auto box = ShotWhen(titled);
+  ASSERT_TRUE(box) << "no box in the window";
+  Save(*box, "message-box-1x");
+  game->Type("xyz");  // eaten by the box, never typed into the console afterwards
+  game->Key("Escape");
+  ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return !titled(s); })) << "the box stayed";
+  game->Key("BackSpace BackSpace BackSpace");
+  game->Type("7");
+  game->Key("Return");
+  ASSERT_TRUE(WaitCount("Level: 7", 1)) << Printed();
+
+  // A long word in a smaller window (a fractional scale): the box wraps it inside the picture.
+  game->Resize(640, 480);
+  game->Key("BackSpace");
+  game->Type(std::string(120, 'w'));
+  game->Key("Return");
+  ASSERT_TRUE(game->WaitForMessageBox("is not a valid integer value", 10s));
+  auto small = ShotWhen([&](const e2e::TShot& s) {
+    if (s.Width != 640) return false;
+    int blue = 0;
+    for (int y = 100; y < 380; ++y) blue += s.At(320, y) == 0x0078D7;
+    return blue > 8;
+  });
+  ASSERT_TRUE(small) << "no box in the smaller window";
+  Save(*small, "message-box-0.8x");
+  game->Key("space");
+  std::string erase;
+  for (int i = 0; i < 120; ++i) erase += "BackSpace ";
+  game->Key(erase);
+  game->Type("3");
+  game->Key("Return");
+  ASSERT_TRUE(WaitCount("Level: 3", 1)) << Printed();
+}

@@ -11,6 +11,7 @@
 
 #include "platform/sdl/SdlApp.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
@@ -86,6 +87,7 @@ struct TOnScreen : ::testing::Test {
     std::vector<std::uint32_t> picture(800 * 600, kPicture);
     platform->Window().UpdatePicture(picture.data(), 800, 600, 800 * 4);
     Pump([] { return false; }, 300);  // let the window map and draw
+    form->SetActiveControl(nullptr);   // the form showed with its button focused: keys go to the form here
   }
 
   // Runs the loop until `done` or `ms` have passed.
@@ -114,9 +116,10 @@ struct TOnScreen : ::testing::Test {
 
   unsigned long XWindow() { return X11WindowOf(platform->Window().Window()); }
 
-  void Push(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod = KMOD_NONE) {
+  void Push(SDL_Scancode scancode, SDL_Keycode keycode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
+    e.key.repeat = repeat;
     e.key.windowID = SDL_GetWindowID(platform->Window().Window());
     e.key.keysym.scancode = scancode;
     e.key.keysym.sym = keycode;
@@ -263,23 +266,59 @@ TEST_F(TOnScreen, AltEnterTogglesFullScreenWithoutAKeyForTheForm) {
   EXPECT_TRUE(form->Keys.empty());
 }
 
-TEST_F(TOnScreen, AnEscapedExceptionShowsARealMessageBoxTitledWithTheApplication) {
+TEST_F(TOnScreen, AnEscapedExceptionShowsABoxInTheWindowThatKeysPressedMeanwhileDoNotReach) {
   app.Title = "Vipla box test";
-  // Closes the box by its title, as a person would with Enter, for up to 20 s.
-  // (xdotool cannot read the title type SDL's box sets; xwininfo can.)
-  std::system(
-      "(seen=; for i in $(seq 200); do "
-      "id=$(xwininfo -root -tree | grep '\"Vipla box test\"' | awk '{print $1}' | head -1); "
-      "if [ -n \"$id\" ]; then seen=1; xdotool key --window $id Return; elif [ -n \"$seen\" ]; then exit; fi; "
-      "sleep 0.1; done) >/dev/null 2>&1 &");
-  auto start = std::chrono::steady_clock::now();
+  // Once the box is drawn: the picture is read back, then keys come as a person would press them.
+  std::vector<std::uint32_t> shown;
+  TMessageBoxLayout layout;
+  int w = 0;
+  int h = 0;
+  auto draw = platform->Window().OnDrawOverlay;
+  platform->Window().OnDrawOverlay = [&](SDL_Renderer* renderer) {
+    draw(renderer);
+    if (ShownMessageBox() == nullptr || !shown.empty()) return;
+    shown = platform->Window().ReadPixels(&w, &h);
+    layout = ShownMessageBox()->Layout;  // as the font laid it out
+    Push(SDL_SCANCODE_A, SDLK_a);
+    Push(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    Push(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 1);  // Escape held: its repeats go with the box
+  };
+  testing::internal::CaptureStderr();
   app.Guard([] { throw Exception("Invalid file name - nowhere\\x.maz"); });
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Vipla box test] Invalid file name - nowhere\\x.maz\n");
+  platform->Window().OnDrawOverlay = draw;
   EXPECT_EQ(platform->Boxes().Shown, 1);
-  form->Keys.clear();
+  EXPECT_EQ(ShownMessageBox(), nullptr);
+  ASSERT_EQ(w, 800);
+  // The box in the middle of the picture, its title bar blue, the picture around it shaded.
+  const int middleY = (layout.Box.top + layout.Box.bottom) / 2;
+  EXPECT_EQ(PixelAt(shown, w, 400, middleY), 0xF0F0F0u);
+  EXPECT_EQ(PixelAt(shown, w, layout.Box.left + 4, layout.Box.top + 3), 0x0078D7u);
+  EXPECT_GT(layout.Box.right - layout.Box.left, 240);
+  const std::uint32_t shaded = PixelAt(shown, w, 100, 100);
+  EXPECT_LT(shaded & 0xFF, kPicture & 0xFF);
+  EXPECT_GT(shaded & 0xFF, 0u);
+  EXPECT_TRUE(form->Keys.empty()) << "the A pressed while the box was up reached the form";
   Push(SDL_SCANCODE_A, SDLK_a);  // the loop goes on
   Pump([this] { return !form->Keys.empty(); }, 1000);
-  EXPECT_EQ(form->Keys, (std::vector<WORD>{'A'}));
+  EXPECT_EQ(form->Keys, (std::vector<WORD>{'A'})) << "the held Escape's repeat came through";
+}
+
+TEST_F(TOnScreen, TheFocusedControlCarriesADottedRing) {
+  // The ring is dotted black inside the button's blue frame, three pixels in.
+  form->Button->SetFocus();
+  Pump([] { return false; }, 50);
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint32_t> focused = Screen(w, h, "focus-button");
+  form->SetActiveControl(nullptr);
+  Pump([] { return false; }, 50);
+  std::vector<std::uint32_t> plain = Screen(w, h, "no-focus");
+  int dots = 0;
+  for (int x = 240 + 64 + 3; x < 240 + 64 + 113 - 3; ++x) dots += PixelAt(focused, w, x, 88 + 72 + 3) == 0;
+  EXPECT_GT(dots, 40);
+  EXPECT_EQ(PixelAt(plain, w, 240 + 64 + 3, 88 + 72 + 3), 0xE1E1E1u);
+  EXPECT_EQ(PixelAt(focused, w, 240 + 64, 88 + 72 + 10), 0x0078D7u);
 }
 
 TEST(OpenMainWindow, OpensTitledAtAWholeMultipleOf800x600) {

@@ -116,7 +116,11 @@ TEST_F(TMazeFolder, KeysAndClicksSelectADoubleClickRunsOnDblClick) {
   list.MouseDown(10, 2 + 16 + 5, 1);
   EXPECT_EQ(list.ItemIndex(), 1);
   EXPECT_TRUE(chosen.empty());
-  list.MouseDown(10, 2 + 32 + 5, 2);
+  list.MouseDown(10, 2 + 32 + 5, 2);  // counted as a second click, but on another name: a plain click
+  EXPECT_EQ(list.ItemIndex(), 2);
+  EXPECT_TRUE(chosen.empty());
+  list.MouseDown(10, 2 + 32 + 5, 1);
+  list.MouseDown(10, 2 + 32 + 5, 2);  // both on the same name
   list.MouseDown(10, 2 + 16 * 10, 2);  // below the last name: nothing
   EXPECT_EQ(chosen, (std::vector<std::string>{Folder() + "\\Maze10.maz"}));
 }

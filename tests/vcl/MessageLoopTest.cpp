@@ -20,6 +20,7 @@ class TTestForm : public TForm {
     Edit = Own<TEdit>();
     Edit->SetParent(this);
     Edit->SetBounds(4, 452, 790, 24);
+    Edit->TabStop = false;  // the form keeps the focus when it shows: keys go to OnKeyDown
     OnKeyDown = [this](TObject*, WORD& key, TShiftState) { Keys.push_back(key); };
     OnCreate = [this](TObject*) { Created = true; };
   }
