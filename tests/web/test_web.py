@@ -163,7 +163,7 @@ class BrowserTest(unittest.TestCase):
         self.page.wait_for_line("^Invalid$", after=seen)
 
     def test_console_key_opens_the_console_and_runs_a_typed_command(self):
-        self.start()
+        self.start("+SHOW_MENU", "+PAUSE")  # no menu button holding the focus
 
         def console_shown():
             # The console's light panel over the lower part of the picture, across its width.
@@ -206,6 +206,22 @@ class BrowserTest(unittest.TestCase):
         self.assertGreaterEqual(len(serpent), 3)
         self.assertEqual(len(self.tiles.find(board, {"Food", "Food2"})), 1, "one food on the board")
         self.assertEqual(len(self.tiles.find(board, {"Tile"})), 18 * 10 - len(serpent) - 1)
+
+    def test_a_message_box_holds_the_game_until_closed(self):
+        # The box's modal loop runs inside the page: the next argument waits for it.
+        self.start("+LEVEL", "abc", "+LEVEL", "4", until="Execing CONFIG.CFG")
+        wait_until(lambda: any("'abc' is not a valid integer value" in line
+                               for line in self.page.console(kinds=("error",))), 20, "the box's text")
+
+        def titled():  # the box's blue title bar across the middle of the picture
+            picture = Picture(self.page.screenshot())
+            return sum(1 for y in range(150, 450, 2) if picture.at(400, y) == (0, 120, 215)) > 5
+        wait_until(titled, 10, "the box in the page", step=0)
+        self.assertNotIn("Level: 4", self.page.console())
+        self.page.type_text("xyz")  # eaten by the box
+        self.page.key("Escape")
+        self.page.wait_for_line("^Level: 4$")
+        wait_until(lambda: not titled(), 10, "the box to go", step=0)
 
     # ------------------------------------------------------------ the page
 
