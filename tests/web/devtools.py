@@ -235,6 +235,9 @@ class Page:
         self.session = browser.send("Target.attachToTarget", {"targetId": self.target, "flatten": True})["sessionId"]
         self.send("Runtime.enable")
         self.send("Page.enable")
+        # The tab in front and focused, as the one a player looks at.
+        self.send("Page.bringToFront")
+        self.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": browser.width, "height": browser.height, "deviceScaleFactor": 1, "mobile": False})
 

@@ -232,7 +232,7 @@ class BrowserTest(unittest.TestCase):
         wait_until(lambda: self.page.evaluate(state), 10, "the sound device")
         self.assertEqual(self.page.evaluate(state), "suspended")
         self.assertEqual(self.page.evaluate(status), SOUND_HINT)
-        self.page.key("x")
+        self.page.key("q")  # bound to nothing: the key only starts the sound
         wait_until(lambda: self.page.evaluate(state) == "running", 10, "the sound device to run")
         wait_until(lambda: self.page.evaluate(status) == "", 10, "the hint to go")
 
