@@ -42,7 +42,7 @@ void StartVideo() {
 
 }  // namespace
 
-TSdlWindow::TSdlWindow(const TWindowOptions& options) {
+TSdlWindow::TSdlWindow(const TWindowOptions& options) : fWholeScales(options.WholeScales) {
   // A plain window must not pull in OpenGL: software rendering, no framebuffer acceleration.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -123,7 +123,7 @@ RECT TSdlWindow::PictureRect() const {
   int ph = fPictureH > 0 ? fPictureH : 600;
   // Whole-number scales keep pixels sharp; below 1:1 or between, fit exactly.
   double scale = std::min(static_cast<double>(client.x) / pw, static_cast<double>(client.y) / ph);
-  if (scale >= 1.0) scale = std::floor(scale);
+  if (scale >= 1.0 && fWholeScales) scale = std::floor(scale);
   int w = static_cast<int>(pw * scale);
   int h = static_cast<int>(ph * scale);
   LONG left = (client.x - w) / 2;
@@ -141,6 +141,10 @@ void TSdlWindow::Repaint() {
   }
   if (fTexture != nullptr) {
     SDL_Rect dst{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    // A picture that fills the window is smoothed between whole scales, where
+    // nearest pixels would make uneven rows.
+    const bool whole = dst.w % fPictureW == 0 && dst.h % fPictureH == 0;
+    SDL_SetTextureScaleMode(fTexture, fWholeScales || whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(fRenderer, fTexture, nullptr, &dst);
   }
   if (fFirstRepaint) kernel::TraceStart("picture drawn");
@@ -181,6 +185,9 @@ std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath) {
   options.Height = size.y;
   options.Resizable = true;
   options.Maximized = true;
+#ifdef __EMSCRIPTEN__
+  options.WholeScales = false;  // the page is the window: the picture fills the browser's
+#endif
   std::unique_ptr<TSdlWindow> window;
   try {
     window = std::make_unique<TSdlWindow>(options);

@@ -25,6 +25,9 @@ struct TWindowOptions {
   bool Maximized = false;
   bool Hidden = false;   // for tests that need a renderer but no window on screen
   bool Centered = true;  // else placed at X, Y (screen pixels)
+  // Whole-number scales of the picture from 1:1 up (sharp pixels, wider bars); else
+  // the picture fills the window at any scale, smoothed between whole ones.
+  bool WholeScales = true;
   int X = 0;
   int Y = 0;
 };
@@ -83,6 +86,7 @@ class TSdlWindow {
   int fPictureW = 0;
   int fPictureH = 0;
   bool fPictureChanged = true;
+  bool fWholeScales = true;
   bool fFirstRepaint = true;  // marks the start-up trace
 };
 

@@ -28,14 +28,13 @@ def page_url(server, *args):
 
 
 class Picture:
-    """The 800 x 600 picture inside a screenshot of the page, letterboxed 4:3 as the game draws it."""
+    """The 800 x 600 picture inside a screenshot of the page: it fills the page, letterboxed 4:3."""
 
     def __init__(self, shot):
         self.shot = shot
-        scale = min(shot.width / 800, shot.height / 600)
-        self.scale = int(scale) if scale >= 1 else scale
-        self.left = (shot.width - 800 * self.scale) / 2
-        self.top = (shot.height - 600 * self.scale) / 2
+        self.scale = min(shot.width / 800, shot.height / 600)
+        self.left = int((shot.width - int(800 * self.scale)) / 2)
+        self.top = int((shot.height - int(600 * self.scale)) / 2)
 
     def to_page(self, x, y):
         """Where a point of the picture lies on the page."""
@@ -224,6 +223,26 @@ class BrowserTest(unittest.TestCase):
         wait_until(lambda: not titled(), 10, "the box to go", step=0)
 
     # ------------------------------------------------------------ the page
+
+    def test_the_picture_fills_the_window_keeping_four_to_three(self):
+        self.start()
+        for width, height in ((1200, 720), (640, 900), (1024, 768)):
+            self.page.send("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+            scale = min(width / 800, height / 600)
+            left, top = (width - int(800 * scale)) // 2, (height - int(600 * scale)) // 2
+
+            def fills():
+                shot = self.page.screenshot()
+                if (shot.width, shot.height) != (width, height):
+                    return False
+                inside = [shot.at(x, y) for x, y in ((left + 2, top + 2), (width - left - 3, top + 2),
+                                                     (width // 2, top + int(100 * scale)))]
+                bars = [shot.at(x, y) for x, y in ((left - 2, height // 2), (width - left + 1, height // 2),
+                                                   (width // 2, top - 2), (width // 2, height - top + 1))
+                        if 0 <= x < width and 0 <= y < height]
+                return all(max(p) > 20 for p in inside) and all(p == (0, 0, 0) for p in bars)
+            wait_until(fills, 10, f"the picture filling {width} x {height}", step=0)
 
     def test_sound_starts_at_the_first_key_and_the_page_says_so_until_then(self):
         self.start()
