@@ -62,7 +62,7 @@ class SiteServer:
 class Browser:
     """One headless chromium in its own process group, spoken to over --remote-debugging-pipe."""
 
-    def __init__(self, executable="chromium", width=1024, height=768):
+    def __init__(self, executable="chromium", width=1024, height=768, muted=True):
         self.width, self.height = width, height
         self._profile = tempfile.mkdtemp(prefix="vipla-web-")
         self._log = open(os.path.join(self._profile, "chromium.log"), "wb")
@@ -76,7 +76,7 @@ class Browser:
         args = [executable, "--headless=new", "--no-sandbox", "--disable-gpu", "--remote-debugging-pipe",
                 f"--user-data-dir={self._profile}", "--no-first-run", "--no-default-browser-check",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--mute-audio", f"--window-size={width},{height}", "about:blank"]
+                f"--window-size={width},{height}", "about:blank"] + (["--mute-audio"] if muted else [])
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log,
                                         preexec_fn=child_pipes, pass_fds=(3, 4), start_new_session=True)
         os.close(to_browser_r)
@@ -150,9 +150,9 @@ class Browser:
     def new_page(self):
         return Page(self)
 
-    def renderer_pids(self):
-        """The browser's processes that run pages (chromium's --type=renderer children)."""
-        pids = []
+    def processes(self):
+        """The browser's processes by pid: chromium's --type= of each ("browser" for the first)."""
+        found = {}
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
                 continue
@@ -163,10 +163,11 @@ class Browser:
                     command = f.read()
             except OSError:
                 continue
-            group = int(fields[2])
-            if group == self.process.pid and b"--type=renderer" in command:
-                pids.append(int(entry))
-        return pids
+            if int(fields[2]) != self.process.pid:
+                continue
+            kind = re.search(rb"--type=([a-z-]+)", command)
+            found[int(entry)] = kind.group(1).decode() if kind else "browser"
+        return found
 
     def close(self):
         try:
@@ -198,10 +199,15 @@ def fcntl_dup(fd, lowest=10):
 
 
 def cpu_seconds(pid):
-    """User plus system time of a process, in seconds."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """Processor time of every thread of a process, in seconds (0 once it is gone)."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except OSError:
+        pass
+    return total / 1e9
 
 
 # ---------------------------------------------------------------- a page
@@ -284,7 +290,7 @@ class Page:
 
     # -- input
 
-    def key(self, name, modifiers=0):
+    def key_down(self, name, modifiers=0):
         key, code, vk, text = _key_of(name)
         down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
                 "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "modifiers": modifiers}
@@ -292,9 +298,16 @@ class Page:
             down["text"] = text
             down["unmodifiedText"] = text
         self.send("Input.dispatchKeyEvent", down)
+
+    def key_up(self, name, modifiers=0):
+        key, code, vk, _ = _key_of(name)
         self.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": key, "code": code,
                                              "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk,
                                              "modifiers": modifiers})
+
+    def key(self, name):
+        self.key_down(name)
+        self.key_up(name)
 
     def type_text(self, text):
         for ch in text:

@@ -244,6 +244,22 @@ class BrowserTest(unittest.TestCase):
                 return all(max(p) > 20 for p in inside) and all(p == (0, 0, 0) for p in bars)
             wait_until(fills, 10, f"the picture filling {width} x {height}", step=0)
 
+    def test_alt_enter_asks_for_full_screen(self):
+        self.start("+SHOW_MENU", "+PAUSE")
+        self.assertIsNone(self.page.evaluate("document.fullscreenElement && document.fullscreenElement.id"))
+        # As a player does: the keys are let go after the game has seen them. The browser
+        # grants full screen inside a key's handler, so the game's request waits for the next one.
+        seen = self.page.console()
+        self.page.key_down("Alt", 1)
+        self.page.key_down("Enter", 1)
+        wait_until(lambda: self.page.evaluate("JSEvents.deferredCalls.length"), 10, "the request for full screen")
+        self.page.key_up("Enter", 1)
+        self.page.key_up("Alt")
+        wait_until(lambda: self.page.evaluate("document.fullscreenElement && document.fullscreenElement.id"), 10,
+                   "the canvas in full screen")
+        self.assertEqual(self.page.evaluate("document.fullscreenElement.id"), "canvas")
+        self.assertEqual(self.page.console(), seen, "the keys ran no command")
+
     def test_sound_starts_at_the_first_key_and_the_page_says_so_until_then(self):
         self.start()
         status = "document.getElementById('status').textContent"
