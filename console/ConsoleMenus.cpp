@@ -114,6 +114,16 @@ void TMainForm::CreateConsoleAndMenus() {
 }
 
 void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState) {
+  if (ActiveControl() != nullptr) {
+    // Seen first while a control holds the focus: the keys are the control's, but
+    // the console key opens the console from anywhere. The edit box keeps its own.
+    if (Key == kConsoleKey && ActiveControl() != C_Edit) {
+      ToggleConsole(*this);
+      C_Edit->Text.clear();
+      Key = 0;
+    }
+    return;
+  }
   if (Key == kConsoleKey) {
     ToggleConsole(*this);
     C_Edit->Text.clear();

@@ -43,6 +43,7 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {
 
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
+  KeyPreview = true;  // the console key works whatever holds the focus
 }
 
 TMainForm::~TMainForm() {

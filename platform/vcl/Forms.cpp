@@ -202,8 +202,12 @@ void TForm::DispatchKeyDown(WORD Key, TShiftState Shift) {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
     return;
   }
-  if (!control->WantsKey(Key, Shift) && DialogKey(*control, Key, Shift)) return;
   WORD key = Key;
+  if (KeyPreview && OnKeyDown) {
+    OnKeyDown(this, key, Shift);
+    if (key == 0 || fActiveControl != control) return;
+  }
+  if (!control->WantsKey(key, Shift) && DialogKey(*control, key, Shift)) return;
   control->KeyDown(key, Shift);
   if (key == VK_TAB && fActiveControl == control) SelectNext(!Shift.Contains(TShiftFlag::ssShift));
 }

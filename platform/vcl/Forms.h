@@ -34,6 +34,9 @@ class TForm : public TControl {
   // Keys while no control holds the focus.
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;
+  // OnKeyDown sees every key first, also while a control holds the focus; a
+  // handler that sets Key to 0 keeps it from the control.
+  bool KeyPreview = false;
 
   // The control holding the keyboard focus; null while the form itself holds it.
   TControl* ActiveControl() const { return fActiveControl; }

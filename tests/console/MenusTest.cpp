@@ -355,11 +355,19 @@ TEST_F(MenusTest, AtStartNewGameHoldsTheFocusAndEnterOrSpaceStartsAGameThatTheKe
 
 TEST_F(MenusTest, AtTheMenuTheBindingsSeeNoKeysButAMarkedLetterPressesItsButton) {
   Press('A');  // bound to an ECHO
-  Press(kConsoleKey);
   Press(VK_LEFT);  // the arrows move round the menu's buttons instead of steering
   EXPECT_TRUE(Memo().empty());
-  EXPECT_FALSE(form->Console_P->Visible());
   EXPECT_EQ(form->iDirection, 0);
+  EXPECT_EQ(form->ActiveControl(), form->ExitB);
+
+  // The console key alone is taken from the focused button, which keeps the focus.
+  form->C_Edit->Text = "left over";
+  Press(kConsoleKey);
+  EXPECT_TRUE(form->Console_P->Visible());
+  EXPECT_EQ(form->C_Edit->Text, "");
+  EXPECT_EQ(form->ActiveControl(), form->ExitB);
+  Press(kConsoleKey);
+  EXPECT_FALSE(form->Console_P->Visible());
   EXPECT_EQ(form->ActiveControl(), form->ExitB);
 
   TypeLine("l");
