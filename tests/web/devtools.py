@@ -219,6 +219,7 @@ _KEYS = {
     "Enter": ("Enter", "Enter", 13, "\r"), "Escape": ("Escape", "Escape", 27, None),
     "Backquote": ("`", "Backquote", 192, "`"), "Space": (" ", "Space", 32, " "),
     "Shift": ("Shift", "ShiftLeft", 16, None), "Alt": ("Alt", "AltLeft", 18, None),
+    ".": (".", "Period", 190, "."),
 }
 
 

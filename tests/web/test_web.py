@@ -260,16 +260,30 @@ class BrowserTest(unittest.TestCase):
         self.assertEqual(self.page.evaluate("document.fullscreenElement.id"), "canvas")
         self.assertEqual(self.page.console(), seen, "the keys ran no command")
 
-    def test_sound_starts_at_the_first_key_and_the_page_says_so_until_then(self):
-        self.start()
+    def test_sound_starts_at_the_first_key_sleeps_through_silence_and_wakes_for_a_sound(self):
+        self.start("+SHOW_MENU", "+PAUSE")
         status = "document.getElementById('status').textContent"
-        state = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : ''"
-        wait_until(lambda: self.page.evaluate(state), 10, "the sound device")
-        self.assertEqual(self.page.evaluate(state), "suspended")
+        context = "Module.SDL2 && Module.SDL2.audioContext"
+        wait_until(lambda: self.page.evaluate(f"{context} ? {context}.state : ''"), 10, "the sound device")
+        self.assertEqual(self.page.evaluate(f"{context}.state"), "suspended")
         self.assertEqual(self.page.evaluate(status), SOUND_HINT)
+        self.page.evaluate(f"window.soundStates = []; {context}.addEventListener('statechange', "
+                           f"() => window.soundStates.push({context}.state))")
         self.page.key("q")  # bound to nothing: the key only starts the sound
-        wait_until(lambda: self.page.evaluate(state) == "running", 10, "the sound device to run")
+        wait_until(lambda: "running" in self.page.evaluate("window.soundStates"), 10, "the sound device to run")
         wait_until(lambda: self.page.evaluate(status) == "", 10, "the hint to go")
+        # Two seconds of silence and the sound sleeps; the hint does not come back.
+        wait_until(lambda: self.page.evaluate(f"{context}.state") == "suspended", 10, "the sound to sleep")
+        self.assertEqual(self.page.evaluate(status), "")
+        # A sound wakes it.
+        self.page.key("Backquote")
+        wait_until(lambda: Picture(self.page.screenshot()).at(400, 464) == (255, 255, 255), 10, "the console")
+        self.page.click(*Picture(self.page.screenshot()).to_page(399, 464))
+        seen = len(self.page.evaluate("window.soundStates"))
+        self.page.type_text("SOUND PLAY FOOD.WAV")
+        self.page.key("Enter")
+        self.page.wait_for_line("is being played")
+        wait_until(lambda: "running" in self.page.evaluate("window.soundStates")[seen:], 10, "the sound to wake")
 
     def test_nothing_is_stored_by_the_page(self):
         self.start("+NEW_GAME", until="Starting New Game...")
