@@ -279,11 +279,10 @@ class BrowserTest(unittest.TestCase):
         self.page.key("Backquote")
         wait_until(lambda: Picture(self.page.screenshot()).at(400, 464) == (255, 255, 255), 10, "the console")
         self.page.click(*Picture(self.page.screenshot()).to_page(399, 464))
-        seen = len(self.page.evaluate("window.soundStates"))
         self.page.type_text("SOUND PLAY FOOD.WAV")
         self.page.key("Enter")
         self.page.wait_for_line("is being played")
-        wait_until(lambda: "running" in self.page.evaluate("window.soundStates")[seen:], 10, "the sound to wake")
+        wait_until(lambda: self.page.evaluate(f"{context}.state") == "running", 10, "the sound to wake")
 
     def test_nothing_is_stored_by_the_page(self):
         self.start("+NEW_GAME", until="Starting New Game...")
