@@ -77,7 +77,9 @@ class TSdlOutput : public winmm::IAudioOutput {
     fDevice = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
     fSilence = have.silence;
     if (fDevice == 0) return false;
+#ifdef __EMSCRIPTEN__
     fBytesPerSecond = static_cast<std::size_t>(have.freq) * have.channels * SDL_AUDIO_BITSIZE(have.format) / 8;
+#endif
     SDL_PauseAudioDevice(fDevice, 0);
     return true;
   }
@@ -120,12 +122,12 @@ class TSdlOutput : public winmm::IAudioOutput {
     }
   }
   std::size_t fSilentBytes = 0;
+  std::size_t fBytesPerSecond = 0;
 #endif
 
   winmm::TPullCallback fPull;
   SDL_AudioDeviceID fDevice = 0;
   Uint8 fSilence = 0;
-  std::size_t fBytesPerSecond = 0;
 };
 
 }  // namespace
