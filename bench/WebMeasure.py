@@ -2,7 +2,7 @@
 bytes of the page's files (raw and gzipped), time from navigation to the first
 frame, the cost of a frame, and processor time idle at the menu (before and
 after the sound starts) and while playing level 10, from the browser's own
-process times.
+process times (every thread of every chromium process).
 
     python3 bench/WebMeasure.py [SITE_FOLDER] [RUNS]     (default build-web/site, 7 runs)
 """
@@ -94,7 +94,7 @@ def processor_times(browser, server):
     page.key("q")
     wait_until(lambda: page.evaluate("Module.SDL2.audioContext.state") == "running", 10, "the sound")
     time.sleep(SETTLE)
-    busy(browser, page, "idle at the menu, sound running")
+    busy(browser, page, "idle at the menu, sound started (asleep through the silence)")
     page.close()
     page = page_with_probe(browser)
     page.send("Performance.enable")
@@ -102,7 +102,7 @@ def processor_times(browser, server):
     page.wait_for_line("Starting New Game", 30)
     page.key("q")
     time.sleep(SETTLE)
-    busy(browser, page, "playing level 10, sound running")
+    busy(browser, page, "playing level 10, sound started")
     page.close()
 
 
