@@ -1,10 +1,12 @@
-// The floor for the game's first frame on this machine: a bare SDL window
-// with the software renderer, cleared and presented once. With
+// The floor for the game's first frame on this machine: a bare SDL window of
+// the game's size (the largest 4:3 size of the usable screen) with the
+// software renderer, cleared and presented once. With
 // VIPLA_TRACE_START holding the launcher's clock, it prints the same trace
 // lines as the game, so bench/GameMeasure.sh times both the same way.
 // With --stay it keeps the window until it is closed (for its resident memory).
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +20,11 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   kernel::TraceStart("video started");
-  SDL_Window* window = SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800, 600, 0);
+  SDL_Rect usable{0, 0, 800, 600};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const int width = std::min(usable.w, usable.h * 4 / 3) / 4 * 4;
+  SDL_Window* window =
+      SDL_CreateWindow("Bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, width / 4 * 3, 0);
   SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (renderer == nullptr) return 1;
   SDL_SetRenderDrawColor(renderer, 0, 0, 128, 255);

@@ -39,11 +39,11 @@ sorted() { printf '%s\n' "$@" | sort -n | tr '\n' ' '; }
 first_frames() {
   local program=$1 walls=() cpus=() line
   for i in $(seq 1 "$runs"); do
-    VIPLA_TRACE_START=$(date +%s%6N) "./$program" > /dev/null 2> "$out/trace.$i" &
+    VIPLA_TRACE_START=$(date +%s%6N) "./$program" > /dev/null 2> "$out/$program.$i" &
     pid=$!
-    wait_line ": first frame" "$out/trace.$i"
+    wait_line ": first frame" "$out/$program.$i"
     stop
-    line=$(grep ": first frame" "$out/trace.$i")
+    line=$(grep ": first frame" "$out/$program.$i")
     walls+=("$(echo "$line" | awk '{ print $2 }')")
     cpus+=("$(echo "$line" | awk '{ print $5 }')")
   done
@@ -52,9 +52,9 @@ first_frames() {
   echo "  wall ms: $(sorted "${walls[@]}")(median $mid)"
   echo "  cpu ms:  $(sorted "${cpus[@]}")(median $(median "${cpus[@]}"))"
   for i in $(seq 1 "$runs"); do
-    if grep -q "start: *$mid ms" "$out/trace.$i"; then
+    if grep -q "start: *$mid ms" "$out/$program.$i"; then
       echo "  trace of the median run (wall from launch, processor time):"
-      sed 's/^start: */    /' "$out/trace.$i"
+      sed 's/^start: */    /' "$out/$program.$i"
       break
     fi
   done
@@ -92,8 +92,9 @@ echo "CPU at the menu, 10 s: $(percent $((b - a)))" \
   "(threads: $(cat /proc/$pid/task/*/comm | tr '\n' ' '))"
 stop
 
-# SHOW_MENU closes the menu that start-up opens, and the clock starts.
-start +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME +SHOW_MENU
+# SHOW_MENU closes the menu that start-up opens, and the first turn starts the
+# clock of a game that waits for it (the shipped SVREADYSTART 1).
+start +SZMAZENAME Open.maz +LEVEL 10 +NEW_GAME +SHOW_MENU ++LEFT
 wait_line "Starting New Game" "$out/stdout"
 sleep 1
 a=$(cpu_ns "$pid")

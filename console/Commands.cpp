@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "console/CommandTable.h"
 #include "console/ExecError.h"
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
@@ -96,101 +97,215 @@ std::optional<std::string> TMainForm::RunScript(const std::string& fileName) {
   return "Execing " + fileName;
 }
 
+namespace {
+
+// ---------------------------------------------------------------- handlers
+
+void Turn(TMainForm& form, TCommandRun& run, int direction, const char* name) {
+  switch (form.TakeTurn(direction)) {
+    case TTurnOutcome::Refused: run.Reply = "Invalid"; break;
+    case TTurnOutcome::Dropped: run.Silent = true; break;
+    case TTurnOutcome::Accepted:
+      run.Echo = form.svShowMoves;
+      run.Reply = name;
+      break;
+  }
+}
+
+void Left(TMainForm& form, TCommandRun& run) { Turn(form, run, 2, "Left"); }
+void Right(TMainForm& form, TCommandRun& run) { Turn(form, run, 3, "Right"); }
+void Up(TMainForm& form, TCommandRun& run) { Turn(form, run, 0, "Up"); }
+void Down(TMainForm& form, TCommandRun& run) { Turn(form, run, 1, "Down"); }
+
+void Bind(TMainForm& form, TCommandRun& run) {
+  run.Reply = form.KeyComs->Bind(std::string_view(form.Words[2]), std::string_view(form.Words[3]));
+}
+
+void Echo(TMainForm& form, TCommandRun& run) {
+  for (int i = 2; i <= 16; ++i) run.Reply += form.Words[static_cast<std::size_t>(i)] + " ";
+}
+
+void Exec(TMainForm& form, TCommandRun& run) {
+  const std::string fileName = form.Words[2];
+  std::optional<std::string> done = form.RunScript(fileName);
+  if (!done) {
+    run.Silent = true;  // cannot be opened: no reply at all
+    return;
+  }
+  run.Reply = *done;
+}
+
+void GetLocation(TMainForm& form, TCommandRun& run) {
+  // A path that fills the buffer may have been cut short: ask again with more room.
+  std::vector<char> buffer(MAX_PATH);
+  while (GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())) + 1 >= buffer.size() &&
+         buffer.size() < 65536) {
+    buffer.resize(buffer.size() * 2);
+  }
+  form.szLocation = buffer.data();
+  const std::size_t separator = form.szLocation.find_last_of("/\\");
+  form.szLocation.erase(separator == std::string::npos ? 0 : separator + 1);
+  run.Reply = "Location: " + form.szLocation;
+}
+
+void Help(TMainForm& form, TCommandRun& run) {
+  if (!form.Words[2].empty()) {
+    const std::string name = UpperCase(form.Words[2]);
+    const TCommandWord* word = FindCommandWord(name);
+    run.Reply = word != nullptr ? HelpLine(*word) : name + " is not a valid command";
+    return;
+  }
+  const std::span<const TCommandWord> table = CommandTable();
+  if (run.Echo) {
+    // The memo shows the newest line on top: written last to first, it reads in table order.
+    for (std::size_t i = table.size() - 1; i > 0; --i) form.WriteMemo(HelpLine(table[i]));
+    form.OpenConsole();
+  }
+  run.Reply = HelpLine(table.front());
+}
+
+void NewGameCommand(TMainForm& form, TCommandRun& run) {
+  form.Clock->SetEnabled(false);
+  form.NewGame();
+  // A game that waits for its first turn is shown as it stands.
+  if (form.bWaiting) {
+    form.DrawBoard();
+  } else {
+    form.Clock->SetEnabled(true);
+  }
+  run.Reply = "Starting New Game...";
+}
+
+void Level(TMainForm& form, TCommandRun& run) {
+  std::string& word2 = form.Words[2];
+  if (!word2.empty()) {
+    int level = StrToInt(word2);
+    if (level > 10) {
+      word2 = "10";
+      level = 10;
+    }
+    form.iLevel = level;
+    for (int i = 1; i <= 10; ++i) {
+      if (word2 == std::to_string(i)) form.Clock->SetInterval(kLevelIntervals[i - 1]);
+    }
+  }
+  run.Reply = "Level: " + IntToStr(form.iLevel);
+}
+
+void Pause(TMainForm& form, TCommandRun&) {
+  form.bWaiting = false;
+  form.Clock->SetEnabled(!form.Clock->Enabled());
+}
+
+void Quit(TMainForm& form, TCommandRun&) {
+  form.Clock->SetEnabled(false);
+  if (Application != nullptr) Application->Terminate();
+}
+
+void RandomCommand(TMainForm& form, TCommandRun& run) {
+  const int bound = form.Words[2].empty() ? 100 : StrToInt(form.Words[2]);
+  run.Reply = "Number: " + IntToStr(form.Random(bound));
+}
+
+void ShowMenu(TMainForm& form, TCommandRun& run) {
+  form.MenuP->SetVisible(!form.MenuP->Visible());
+  form.bGameOverShown = false;
+  // A game waiting for its first turn keeps waiting, and is shown as it stands.
+  form.Clock->SetEnabled(form.bPlaying && !form.MenuP->Visible() && !form.bWaiting);
+  if (form.bWaiting && !form.MenuP->Visible()) form.DrawBoard();
+  run.Reply = "---------------------------------";
+}
+
+void Sound(TMainForm& form, TCommandRun& run) {
+  std::string& word2 = form.Words[2];
+  word2 = UpperCase(word2);
+  if (word2 == "PLAY") {
+    form.Sound2->Play(form.szLocation + "Sound\\" + form.Words[3], false, SND_FILENAME | SND_NODEFAULT | SND_ASYNC);
+    run.Reply = form.Sound2->LastMessage();
+  } else {
+    run.Reply = form.Sound2->Exec_Comm(word2);
+  }
+}
+
+// The console variables that hold a number: an optional integer word 2, and the
+// variable's name and value as the reply.
+void SetFlag(TMainForm& form, TCommandRun& run, bool& flag, const char* name) {
+  if (!form.Words[2].empty()) flag = StrToInt(form.Words[2]) != 0;
+  run.Reply = std::string(name) + ": " + (flag ? "1" : "0");
+}
+
+void ReadyStart(TMainForm& form, TCommandRun& run) { SetFlag(form, run, form.svReadyStart, "svReadyStart"); }
+void ShowMoves(TMainForm& form, TCommandRun& run) { SetFlag(form, run, form.svShowMoves, "svShowMoves"); }
+
+void TurnQueue(TMainForm& form, TCommandRun& run) {
+  if (!form.Words[2].empty()) form.SetTurnQueue(StrToInt(form.Words[2]));
+  run.Reply = "svTurnQueue: " + IntToStr(form.svTurnQueue);
+}
+
+void MazeName(TMainForm& form, TCommandRun& run) {
+  if (!form.Words[2].empty()) form.szMazeName = form.Words[2];
+  run.Reply = "szMazeName: " + form.szMazeName;
+}
+
+void UnbindAll(TMainForm& form, TCommandRun& run) {
+  form.KeyComs->UnBindAll();
+  run.Reply = "Keys Unbound";
+}
+
+constexpr TCommandWord kCommandWords[] = {
+    {"+LEFT", "", "turn the serpent left", Left},
+    {"+RIGHT", "", "turn the serpent right", Right},
+    {"+UP", "", "turn the serpent up", Up},
+    {"+DOWN", "", "turn the serpent down", Down},
+    {"BIND", "key [command]", "bind a key to a one-word command line, or show what it is bound to", Bind},
+    {"ECHO", "words", "write the words in the console", Echo},
+    {"EXEC", "file", "run the command lines of a script file", Exec},
+    {"GET_LOCATION", "", "show the program's folder", GetLocation},
+    {"HELP", "[word]", "list the command words, or show the one named", Help},
+    {"NEW_GAME", "", "start a new game", NewGameCommand},
+    {"LEVEL", "[n]", "show or set the level, 1 to 10: the speed and the points per food", Level},
+    {"PAUSE", "", "stop or restart the game's clock", Pause},
+    {"QUIT", "", "end the program", Quit},
+    {"RANDOM", "[n]", "a random number from 0 to n - 1, n being 100 when not given", RandomCommand},
+    {"SHOW_MENU", "", "show or hide the menu; the game waits behind it", ShowMenu},
+    {"SOUND", "word [file]", "PLAY a wave file of the Sound folder, or ON, OFF, STOP, PAUSE, RESUME... the sound", Sound},
+    {"SVREADYSTART", "[0/1]", "1: a new game waits for its first turn or PAUSE", ReadyStart},
+    {"SVSHOWMOVES", "[0/1]", "1: accepted turns are written in the console", ShowMoves},
+    {"SVTURNQUEUE", "[0-3]", "turns kept for the coming moves, so that quick turns are all taken; 0 keeps none",
+     TurnQueue},
+    {"SZMAZENAME", "[file]", "show or set the maze file of the next game", MazeName},
+    {"UNBINDALL", "", "clear every key binding", UnbindAll},
+};
+
+}  // namespace
+
+std::span<const TCommandWord> CommandTable() { return kCommandWords; }
+
+const TCommandWord* FindCommandWord(std::string_view name) {
+  for (const TCommandWord& word : kCommandWords) {
+    if (word.Name == name) return &word;
+  }
+  return nullptr;
+}
+
+std::string CommandUsage(const TCommandWord& word) {
+  std::string usage(word.Name);
+  if (!word.Arguments.empty()) usage += " " + std::string(word.Arguments);
+  return usage;
+}
+
+std::string HelpLine(const TCommandWord& word) { return CommandUsage(word) + "  " + std::string(word.Description); }
+
 void TMainForm::ExecCommand(const std::string& line, bool bEcho) {
   if (ParseCommandLine(Trim(line)) == -1) return;
   Words[1] = UpperCase(Words[1]);
-  const std::string& command = Words[1];
-  std::string& word2 = Words[2];
-  std::string reply;
-
-  auto turn = [&](int direction, const char* name) {
-    if (IsOpposite(direction)) {
-      reply = "Invalid";
-      return;
-    }
-    bEcho = svShowMoves;
-    iDirection = static_cast<std::int8_t>(direction);
-    reply = name;
-  };
-
-  if (command == "+LEFT") {
-    turn(2, "Left");
-  } else if (command == "+RIGHT") {
-    turn(3, "Right");
-  } else if (command == "+UP") {
-    turn(0, "Up");
-  } else if (command == "+DOWN") {
-    turn(1, "Down");
-  } else if (command == "BIND") {
-    reply = KeyComs->Bind(std::string_view(word2), std::string_view(Words[3]));
-  } else if (command == "ECHO") {
-    for (int i = 2; i <= 16; ++i) reply += Words[static_cast<std::size_t>(i)] + " ";
-  } else if (command == "EXEC") {
-    const std::string fileName = word2;
-    std::optional<std::string> done = RunScript(fileName);
-    if (!done) return;  // cannot be opened: no reply at all
-    reply = *done;
-  } else if (command == "GET_LOCATION") {
-    // A path that fills the buffer may have been cut short: ask again with more room.
-    std::vector<char> buffer(MAX_PATH);
-    while (GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size())) + 1 >= buffer.size() &&
-           buffer.size() < 65536) {
-      buffer.resize(buffer.size() * 2);
-    }
-    szLocation = buffer.data();
-    const std::size_t separator = szLocation.find_last_of("/\\");
-    szLocation.erase(separator == std::string::npos ? 0 : separator + 1);
-    reply = "Location: " + szLocation;
-  } else if (command == "NEW_GAME") {
-    Clock->SetEnabled(false);
-    NewGame();
-    Clock->SetEnabled(true);
-    reply = "Starting New Game...";
-  } else if (command == "LEVEL") {
-    if (!word2.empty()) {
-      int level = StrToInt(word2);
-      if (level > 10) {
-        word2 = "10";
-        level = 10;
-      }
-      iLevel = level;
-      for (int i = 1; i <= 10; ++i) {
-        if (word2 == std::to_string(i)) Clock->SetInterval(kLevelIntervals[i - 1]);
-      }
-    }
-    reply = "Level: " + IntToStr(iLevel);
-  } else if (command == "PAUSE") {
-    Clock->SetEnabled(!Clock->Enabled());
-  } else if (command == "QUIT") {
-    Clock->SetEnabled(false);
-    if (Application != nullptr) Application->Terminate();
-  } else if (command == "RANDOM") {
-    const int bound = word2.empty() ? 100 : StrToInt(word2);
-    reply = "Number: " + IntToStr(Random(bound));
-  } else if (command == "SHOW_MENU") {
-    MenuP->SetVisible(!MenuP->Visible());
-    Clock->SetEnabled(bPlaying && !MenuP->Visible());
-    reply = "---------------------------------";
-  } else if (command == "SOUND") {
-    word2 = UpperCase(word2);
-    if (word2 == "PLAY") {
-      Sound2->Play(szLocation + "Sound\\" + Words[3], false, SND_FILENAME | SND_NODEFAULT | SND_ASYNC);
-      reply = Sound2->LastMessage();
-    } else {
-      reply = Sound2->Exec_Comm(word2);
-    }
-  } else if (command == "SVSHOWMOVES") {
-    if (!word2.empty()) svShowMoves = StrToInt(word2) != 0;
-    reply = std::string("svShowMoves: ") + (svShowMoves ? "1" : "0");
-  } else if (command == "SZMAZENAME") {
-    if (!word2.empty()) szMazeName = word2;
-    reply = "szMazeName: " + szMazeName;
-  } else if (command == "UNBINDALL") {
-    KeyComs->UnBindAll();
-    reply = "Keys Unbound";
+  TCommandRun run;
+  run.Echo = bEcho;
+  if (const TCommandWord* word = FindCommandWord(Words[1])) {
+    word->Handler(*this, run);
   } else {
-    reply = command + " is not a valid command";
+    run.Reply = Words[1] + " is not a valid command";
   }
-
-  if (bEcho) WriteMemo(reply);
+  RefreshOverlays();
+  if (run.Echo && !run.Silent) WriteMemo(run.Reply);
 }

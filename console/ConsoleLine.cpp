@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "console/CommandTable.h"
 #include "platform/vcl/SysUtils.h"
 
 const std::vector<std::string_view>& TConsoleLine::CommandWords() {
-  static const std::vector<std::string_view> words = {
-      "+LEFT", "+RIGHT", "+UP",   "+DOWN",  "BIND",      "ECHO",  "EXEC",        "GET_LOCATION", "NEW_GAME",
-      "LEVEL", "PAUSE",  "QUIT",  "RANDOM", "SHOW_MENU", "SOUND", "SVSHOWMOVES", "SZMAZENAME",   "UNBINDALL"};
+  static const std::vector<std::string_view> words = [] {
+    std::vector<std::string_view> names;
+    for (const TCommandWord& word : CommandTable()) names.push_back(word.Name);
+    return names;
+  }();
   return words;
 }
 

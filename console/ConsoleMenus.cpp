@@ -37,9 +37,11 @@ std::string EchoReply(const std::array<std::string, 17>& words) {
 // The console key opens and closes the console; the focus stays where it is,
 // unless it was inside the console, which gives it back to the form.
 void ToggleConsole(TMainForm& form) {
-  const bool opening = !form.Console_P->Visible();
-  form.Console_P->SetVisible(opening);
-  if (opening) form.NotifyLines.Clear();  // the memo holds them now
+  if (form.Console_P->Visible()) {
+    form.Console_P->SetVisible(false);
+  } else {
+    form.OpenConsole();
+  }
 }
 
 std::string TrimRight(std::string text) {
@@ -111,6 +113,11 @@ void TMainForm::CreateConsoleAndMenus() {
   const TNotifyEvent menuClick = [this](TObject* Sender) { MenuClick(Sender); };
   for (TButton* button : {NewGameB, LevelB, MazeB, ExitB, LOkB, MOkB}) button->OnClick = menuClick;
   MazeList->OnDblClick = menuClick;
+}
+
+void TMainForm::OpenConsole() {
+  Console_P->SetVisible(true);
+  NotifyLines.Clear();  // the memo holds them now
 }
 
 void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState) {
@@ -185,4 +192,5 @@ void TMainForm::MenuClick(TObject* Sender) {
   } else if (Sender == ExitB) {
     ExecCommand("QUIT", false);
   }
+  RefreshOverlays();
 }

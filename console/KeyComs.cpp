@@ -66,6 +66,16 @@ int TKeyComs::GetKeyNumber(std::string_view name) const {
   return static_cast<signed char>(upper[0]);
 }
 
+std::vector<int> TKeyComs::KeysBoundTo(std::string_view command) const {
+  const std::string wanted = UpperCase(command);
+  std::vector<int> keys;
+  for (std::size_t key = 1; key < Commands.size(); ++key) {
+    const char* slot = Commands[key].data();
+    if (std::strlen(slot) == wanted.size() && UpperCase(slot) == wanted) keys.push_back(static_cast<int>(key));
+  }
+  return keys;
+}
+
 void TKeyComs::UnBindAll() {
   for (std::size_t key = 1; key < Commands.size(); ++key) {
     Commands[key].fill('\0');

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/vcl/Classes.h"
 
@@ -21,6 +22,8 @@ class TKeyComs : public TComponent {
   std::string GetCommand(int key) const;
   std::string GetKeyName(int key) const;
   int GetKeyNumber(std::string_view name) const;
+  // The keys whose command line is `command`, the command word in any case; lowest code first.
+  std::vector<int> KeysBoundTo(std::string_view command) const;
   // Writes a single space into slots 1..255.
   void UnBindAll();
 

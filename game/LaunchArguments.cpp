@@ -44,7 +44,7 @@ std::string LaunchUsage(const std::string& program) {
          "Vipla: steer the serpent, eat the food, mind the walls.\n"
          "\n"
          "  +COMMAND ARGS  run a console command line after start-up; each '+' begins a new\n"
-         "                 line, e.g. +LEVEL 7 +SZMAZENAME box.maz +NEW_GAME\n"
+         "                 line, e.g. +LEVEL 7 +SZMAZENAME Open.maz +NEW_GAME\n"
          "  --seed N       seed the random generator with N instead of the clock\n"
          "  --help         show this text\n"
          "  --version      show the version\n"

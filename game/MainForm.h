@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -40,6 +41,9 @@ struct TCell {
   int Row = 0;
   bool operator==(const TCell&) const = default;
 };
+
+// What a turn command did with its turn.
+enum class TTurnOutcome { Accepted, Refused, Dropped };
 
 // What the program's entry settles before the main form is made; tests set it too.
 struct TStartOptions {
@@ -101,6 +105,16 @@ class TMainForm : public TForm {
   bool svShowMoves = false;
   std::string szMazeName;
 
+  // ---- Player aids: console variables off when the program starts ----
+  int svTurnQueue = 0;        // 0..3 turns kept for the coming moves
+  bool svReadyStart = false;  // a new game waits for its first turn or PAUSE
+  std::array<std::int8_t, 3> TurnQueue{};  // directions, oldest first
+  int iQueuedTurns = 0;
+  bool bWaiting = false;        // the game set up waits for its first turn
+  bool bGameOverShown = false;  // the Game Over panel is up
+  TCell CrashCell;              // the cell the serpent ran into last
+  std::string szPlayedMaze;     // the maze file the board was last read from
+
   // Also prints every line written to the memo on standard output.
   bool bMemoToStdout = false;
 
@@ -120,6 +134,22 @@ class TMainForm : public TForm {
   void LoadMaze();
   void DrawBoard();
 
+  // ---- Player aids (game/PlayerAids.cpp) ----
+  // A turn command's turn: queued, taken at once, refused or dropped.
+  TTurnOutcome TakeTurn(int direction);
+  // SVTURNQUEUE's value, held to 0..3; turns beyond it are dropped.
+  void SetTurnQueue(int turns);
+  // The oldest queued turn becomes the direction; the tick calls it before a move.
+  void TakeQueuedTurn();
+  // Called by NewGame once the game is set up.
+  void ReadyNewGame();
+  // Called by the move that ends the game, with the cell the head ran into.
+  void ShowGameOver(TCell crash);
+  // The best score of this session at a level on a maze file; 0 when none.
+  float SessionBest(int level, const std::string& maze) const;
+  // Brings the overlays over the picture in line with the game and the key bindings.
+  void RefreshOverlays();
+
   // ---- Start-up and board drawing (game/) ----
   void FormCreate(TObject* Sender);
   int SerpentPiece(int col, int row) const;
@@ -138,6 +168,13 @@ class TMainForm : public TForm {
   void CKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void CKeyPress(TObject* Sender, char& Key);
   void MenuClick(TObject* Sender);
+  // Shows the console panel; its memo takes over from the notify lines.
+  void OpenConsole();
+
+  // Writes a line as the newest of the memo.
+  void WriteMemo(const std::string& line);
+  // The EXEC reply, or nothing when the file cannot be opened.
+  std::optional<std::string> RunScript(const std::string& fileName);
 
   // A script being run by EXEC: its name as given and the file it stands for.
   struct TRunningScript {
@@ -146,11 +183,9 @@ class TMainForm : public TForm {
   };
 
  private:
-  void WriteMemo(const std::string& line);
   bool FirstFloor(TCell& cell) const;
-  // The EXEC reply, or nothing when the file cannot be opened.
-  std::optional<std::string> RunScript(const std::string& fileName);
 
   std::mt19937 fRandom;
   std::vector<TRunningScript> fScriptChain;  // scripts running now, outermost first
+  std::map<std::pair<int, std::string>, float> fSessionBest;  // (level, maze file) -> score; memory only
 };

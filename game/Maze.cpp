@@ -6,6 +6,7 @@
 void TMainForm::LoadMaze() {
   kernel::TFilePtr file = kernel::OpenForRead(szMazeName);
   if (!file) return;
+  szPlayedMaze = szMazeName;
 
   // A character other than '0' or '1', or one the file lacks, repeats the code
   // before it; with nothing before it the cell is floor.

@@ -34,10 +34,12 @@ void TMainForm::NewGame() {
   iTimeLeft = 0;
   PlaceFood();
   bPlaying = true;
+  ReadyNewGame();
 }
 
 void TMainForm::ClockTimer(TObject*) {
   if (bPlaying) {
+    TakeQueuedTurn();
     StepSerpent();
     if (iTimeLeft > 0) {
       --iTimeLeft;
@@ -70,6 +72,7 @@ void TMainForm::StepSerpent() {
   if (code < kCellFloor) {
     ExecCommand("ECHO Game Over", true);
     bPlaying = false;
+    ShowGameOver(target);
   } else if (code == kCellFloor) {
     cell = static_cast<std::int32_t>(fLength + 1.0f);
     InDirection[target.Row][target.Col] = iDirection;

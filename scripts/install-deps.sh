@@ -9,10 +9,11 @@ packages=(
   # build
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   # game
-  libsdl2-dev libsdl2-ttf-dev libimgui-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev libimgui-dev libfreetype-dev libx11-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils xfonts-base imagemagick sox valgrind
+  openbox  # a small window manager for the tests that need one
 )
 web_packages=(
   # the browser build: emscripten, and dpkg-source to unpack the libraries' Debian sources

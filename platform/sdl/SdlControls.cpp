@@ -2,15 +2,15 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_sdl.h>
-#include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "platform/kernel/StartTrace.h"
 #include "platform/sdl/SdlBoxes.h"
+#include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/SdlImGuiRenderer.h"
+#include "platform/sdl/SdlOverlays.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
@@ -19,10 +19,6 @@
 
 namespace sdl {
 namespace {
-
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kNotifyPixels = 16;
 
 ImU32 Col(COLORREF c) { return IM_COL32(GetRValue(c), GetGValue(c), GetBValue(c), 255); }
 ImU32 Col(int r, int g, int b) { return IM_COL32(r, g, b, 255); }
@@ -36,28 +32,6 @@ const ImU32 kFocus = Col(0, 120, 215);
 const ImU32 kText = Col(0, 0, 0);
 const ImU32 kGrayText = Col(109, 109, 109);
 
-// The form library's text is 8-bit (Latin-1 here); ImGui wants UTF-8.
-std::string Utf8(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size());
-  for (char ch : latin1) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// ImGui's font size counts the whole line; a negative form-library height counts the characters alone.
-int AtlasPixels(int height, float scale) {
-  float pixels = height < 0 ? static_cast<float>(-height) * 1.16f : static_cast<float>(height);
-  return std::max(6, static_cast<int>(std::lround(pixels * scale)));
-}
-
 // Maps a control's 800 x 600 coordinates onto the window.
 struct TPlace {
   float X;  // the control's top-left on screen
@@ -66,8 +40,14 @@ struct TPlace {
   ImVec2 At(float x, float y) const { return {std::floor(X + x * Scale), std::floor(Y + y * Scale)}; }
 };
 
+// A frame of whole pixels just inside a to b: a smoothed line would spread
+// over two pixels and lose half of itself to the clipping.
 void Frame(ImDrawList& list, ImVec2 a, ImVec2 b, ImU32 colour, float thickness = 1.0f) {
-  list.AddRect(a, b, colour, 0.0f, 0, thickness);
+  float t = std::max(1.0f, std::floor(thickness));
+  list.AddRectFilled({a.x, a.y}, {b.x, a.y + t}, colour);
+  list.AddRectFilled({a.x, b.y - t}, {b.x, b.y}, colour);
+  list.AddRectFilled({a.x, a.y}, {a.x + t, b.y}, colour);
+  list.AddRectFilled({b.x - t, a.y}, {b.x, b.y}, colour);
 }
 
 // One-pixel edges as filled rectangles: lines would be smoothed across two pixels.
@@ -83,16 +63,6 @@ void Bevel(ImDrawList& list, ImVec2 a, ImVec2 b, ImU32 light, ImU32 dark) {
 void Underline(ImDrawList& list, float x0, float x1, float baseline, float thickness, ImU32 colour) {
   float top = std::floor(baseline) + thickness;
   list.AddRectFilled({std::floor(x0), top}, {std::ceil(x1), top + thickness}, colour);
-}
-
-void Text(ImDrawList& list, ImFont* font, ImVec2 at, ImU32 colour, std::string_view text) {
-  std::string utf8 = Utf8(text);
-  list.AddText(font, font->FontSize, at, colour, utf8.c_str(), utf8.c_str() + utf8.size());
-}
-
-float TextWidth(ImFont* font, std::string_view text) {
-  std::string utf8 = Utf8(text);
-  return font->CalcTextSizeA(font->FontSize, 1e9f, 0.0f, utf8.c_str(), utf8.c_str() + utf8.size()).x;
 }
 
 // Where a control stands, as TPlace maps its own coordinates onto the window.
@@ -137,7 +107,8 @@ void FocusRing(ImDrawList& list, ImVec2 a, ImVec2 b, float scale) {
 
 }  // namespace
 
-TSdlControls::TSdlControls(TSdlWindow& window) : fWindow(window) {
+TSdlControls::TSdlControls(TSdlWindow& window)
+    : fWindow(window), fFonts(std::make_unique<TSdlFonts>()), fRenderer(std::make_unique<TImGuiRenderer>(window.Renderer())) {
   IMGUI_CHECKVERSION();
   fContext = ImGui::CreateContext();
   ImGui::SetCurrentContext(fContext);
@@ -145,119 +116,58 @@ TSdlControls::TSdlControls(TSdlWindow& window) : fWindow(window) {
   io.IniFilename = nullptr;  // never write imgui.ini into the current folder
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the window's cursor is SDL's
-  ImGui_ImplSDL2_InitForSDLRenderer(window.Window());
-  ImGui_ImplSDLRenderer_Init(window.Renderer());
-  fWindow.OnDrawOverlay = [this](SDL_Renderer*) { Draw(); };
+  io.BackendRendererName = "vipla_sdlrenderer";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  fWindow.OnDrawOverlay = [this](SDL_Renderer*) { return Draw(); };
   kernel::TraceStart("controls ready");
 }
 
 TSdlControls::~TSdlControls() {
   fWindow.OnDrawOverlay = nullptr;
   ImGui::SetCurrentContext(fContext);
-  ImGui_ImplSDLRenderer_Shutdown();
-  ImGui_ImplSDL2_Shutdown();
+  ImGui::GetIO().Fonts->SetTexID(nullptr);
   ImGui::DestroyContext(fContext);
 }
 
-void TSdlControls::CollectFonts(const TControl& control, float scale) {
-  for (const TControl* child : control.Controls()) {
-    if (!child->Visible()) continue;
-    fWanted[{AtlasPixels(child->Font.Height, scale), child->Font.Bold}] = true;
-    CollectFonts(*child, scale);
-  }
-}
-
-void TSdlControls::EnsureFonts(TForm& form, float scale) {
-  fWanted.clear();
-  fWanted[{AtlasPixels(form.Font.Height, scale), false}] = true;
-  fWanted[{AtlasPixels(kNotifyPixels, scale), true}] = true;
-  CollectFonts(form, scale);
-  bool complete = std::all_of(fWanted.begin(), fWanted.end(), [this](const auto& w) { return fFonts.count(w.first) != 0; });
-  if (complete) return;
-
-  // A size is missing (new controls, another scale): build the atlas again with
-  // the sizes in use now, so that resizing does not pile fonts up.
-  ImGuiIO& io = ImGui::GetIO();
-  io.Fonts->Clear();
-  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
-  fFonts.clear();
-  for (const auto& [key, unused] : fWanted) {
-    const char* file = key.second ? kBoldFont : kRegularFont;
-    ImFontConfig config;
-    config.PixelSnapH = true;  // whole pixels: oversampling would only fatten the atlas
-    config.OversampleH = 1;
-    config.OversampleV = 1;
-    ImFont* font = nullptr;
-    if (std::filesystem::exists(file)) {
-      font = io.Fonts->AddFontFromFileTTF(file, static_cast<float>(key.first), &config, io.Fonts->GetGlyphRangesDefault());
-    }
-    if (font == nullptr) {
-      config.SizePixels = static_cast<float>(key.first);
-      font = io.Fonts->AddFontDefault(&config);
-    }
-    fFonts[key] = font;
-  }
-  ImGui_ImplSDLRenderer_DestroyFontsTexture();  // made again by the next NewFrame
-}
-
-void TSdlControls::ReleaseFontSources() {
-  // Once the atlas is a texture, its pixels and the font files read for it are
-  // dead weight; EnsureFonts reads the files again if a size is ever missing.
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  if (atlas.TexPixelsAlpha8 == nullptr && atlas.TexPixelsRGBA32 == nullptr) return;
-  atlas.ClearTexData();
-  atlas.ClearInputData();
-}
-
-ImFont* TSdlControls::FontFor(int height, bool bold, float scale) const {
-  auto it = fFonts.find({AtlasPixels(height, scale), bold});
-  return it != fFonts.end() ? it->second : ImGui::GetFont();
-}
-
-void TSdlControls::Draw() {
+bool TSdlControls::Draw() {
   TForm* form = fForm != nullptr ? fForm : (Application != nullptr ? Application->MainForm() : nullptr);
-  if (form == nullptr) return;
+  if (form == nullptr) return false;
   ImGui::SetCurrentContext(fContext);
   RECT picture = fWindow.PictureRect();
   float scale = static_cast<float>(picture.right - picture.left) / 800.0f;
-  if (scale <= 0) return;
+  if (scale <= 0) return false;
   // Nothing over the picture (a game running, the menu away): no frame of controls at all.
   TMessageBox* box = ShownMessageBox();
-  bool anyVisible = box != nullptr || (form->ShowNotifyLines && !form->NotifyLines.Empty());
+  bool anyVisible = box != nullptr || (form->ShowNotifyLines && !form->NotifyLines.Empty()) || !form->Overlays.Empty();
   for (const TControl* child : form->Controls()) anyVisible = anyVisible || child->Visible();
-  if (!anyVisible) return;
-  EnsureFonts(*form, scale);
+  if (!anyVisible) return false;
 
-  ImGui_ImplSDLRenderer_NewFrame();
-  ReleaseFontSources();
-  ImGui_ImplSDL2_NewFrame();
-  ImGui::NewFrame();
-  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  ImGuiIO& io = ImGui::GetIO();
+  POINT client = fWindow.ClientSize();
+  io.DisplaySize = ImVec2(static_cast<float>(client.x), static_cast<float>(client.y));
+  io.DeltaTime = 1.0f / 60.0f;  // nothing here animates
+  fFonts->SetScale(scale);
+  fRenderer->DrawFrame(*fFonts, [&](ImDrawList& list) { DrawAll(list, *form, box, picture, scale); });
+  return true;
+}
+
+void TSdlControls::DrawAll(ImDrawList& list, TForm& form, TMessageBox* box, const RECT& picture, float scale) {
   auto originX = static_cast<float>(picture.left);
   auto originY = static_cast<float>(picture.top);
-  for (const TControl* child : form->Controls()) DrawControl(list, *child, originX, originY, scale);
-  if (form->ShowNotifyLines) DrawNotifyLines(list, *form, originX, originY, scale);
+  DrawOverlays(list, form.Overlays, originX, originY, scale, *fFonts);
+  for (const TControl* child : form.Controls()) DrawControl(list, *child, originX, originY, scale);
+  if (form.ShowNotifyLines) DrawNotifyLines(list, form.NotifyLines, originX, originY, scale, *fFonts);
   if (box != nullptr) {
-    ImFont* font = FontFor(form->Font.Height, false, scale);
+    ImFont* font = fFonts->Font(form.Font.Height, false);
     TBoxText text;
-    text.Draw = [&list, font](ImVec2 at, ImU32 colour, std::string_view shown) { Text(list, font, at, colour, shown); };
-    text.Width = [font](std::string_view shown) { return TextWidth(font, shown); };
+    text.Draw = [this, &list, font](ImVec2 at, ImU32 colour, std::string_view shown) {
+      fFonts->Text(list, font, at, colour, shown);
+    };
+    text.Width = [this, font](std::string_view shown) { return fFonts->TextWidth(font, shown); };
     text.LineHeight = font->FontSize;
     text.Ring = [&list, scale](ImVec2 a, ImVec2 b) { FocusRing(list, a, b, scale); };
     DrawMessageBox(list, *box, text, {originX, originY},
                    {static_cast<float>(picture.right), static_cast<float>(picture.bottom)}, scale);
-  }
-  ImGui::Render();
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-}
-
-void TSdlControls::DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale) {
-  ImFont* font = FontFor(kNotifyPixels, true, scale);
-  float y = originY + 4 * scale;
-  for (const std::string& line : form.NotifyLines.Lines()) {
-    Text(list, font, {originX + 9 * scale, y + 1 * scale}, Col(0, 0, 0), line);
-    Text(list, font, {originX + 8 * scale, y}, Col(255, 255, 255), line);
-    y += font->FontSize + 2 * scale;
   }
 }
 
@@ -266,7 +176,7 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
   TPlace p{originX + static_cast<float>(control.Left) * scale, originY + static_cast<float>(control.Top) * scale, scale};
   ImVec2 a = p.At(0, 0);
   ImVec2 b = p.At(static_cast<float>(control.Width), static_cast<float>(control.Height));
-  ImFont* font = FontFor(control.Font.Height, control.Font.Bold, scale);
+  ImFont* font = fFonts->Font(control.Font.Height, control.Font.Bold);
   ImU32 textColour = control.Enabled() ? Col(ColorToRGB(control.Font.Color)) : kGrayText;
   bool focused = control.Focused();
   list.PushClipRect(a, b, true);
@@ -276,9 +186,9 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     Frame(list, a, b, focused ? kFocus : kBorder);
     float ty = std::floor((a.y + b.y - font->FontSize) / 2);
     float tx = a.x + 4 * scale;
-    Text(list, font, {tx, ty}, textColour, edit->Text);
+    fFonts->Text(list, font, {tx, ty}, textColour, edit->Text);
     if (focused) {
-      float cx = tx + TextWidth(font, std::string_view(edit->Text).substr(0, static_cast<std::size_t>(edit->SelStart())));
+      float cx = tx + fFonts->TextWidth(font, std::string_view(edit->Text).substr(0, static_cast<std::size_t>(edit->SelStart())));
       cx = std::floor(cx);
       list.AddRectFilled({cx, ty}, {cx + std::max(1.0f, std::floor(scale)), ty + font->FontSize}, kText);
     }
@@ -295,7 +205,7 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     float y = a.y + 2 * scale;
     list.PushClipRect({a.x + 1, a.y + 1}, {b.x - 1 - bar, b.y - 1}, true);
     for (int i = memo->TopLine(); i < memo->Lines.Count() && y < b.y; ++i) {
-      Text(list, font, {a.x + 3 * scale, y}, textColour, memo->Lines[i]);
+      fFonts->Text(list, font, {a.x + 3 * scale, y}, textColour, memo->Lines[i]);
       y += font->FontSize;
     }
     list.PopClipRect();
@@ -304,9 +214,9 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     list.AddRectFilled(a, b, kButtonFace);
     Frame(list, a, b, focused ? kFocus : kButtonBorder, focused ? std::max(1.0f, std::floor(2 * scale)) : 1.0f);
     std::string shown = StripAccelerator(button->Caption);
-    float w = TextWidth(font, shown);
+    float w = fFonts->TextWidth(font, shown);
     ImVec2 at{std::floor((a.x + b.x - w) / 2), std::floor((a.y + b.y - font->FontSize) / 2)};
-    Text(list, font, at, textColour, shown);
+    fFonts->Text(list, font, at, textColour, shown);
     if (focused) FocusRing(list, a, b, scale);
     // Underline the accelerator letter.
     std::size_t amp = button->Caption.find('&');
@@ -315,16 +225,16 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     }
     if (AcceleratorOf(button->Caption) != 0 && amp != std::string::npos) {
       std::string before = StripAccelerator(button->Caption.substr(0, amp));
-      float x0 = at.x + TextWidth(font, before);
-      float x1 = x0 + TextWidth(font, std::string(1, button->Caption[amp + 1]));
+      float x0 = at.x + fFonts->TextWidth(font, before);
+      float x1 = x0 + fFonts->TextWidth(font, std::string(1, button->Caption[amp + 1]));
       Underline(list, x0, x1, at.y + font->Ascent, std::max(1.0f, std::floor(scale)), textColour);
     }
   } else if (const auto* label = dynamic_cast<const TLabel*>(&control)) {
     if (!label->Transparent) list.AddRectFilled(a, b, Col(ColorToRGB(label->Color)));
     std::string shown = StripAccelerator(label->Caption);
-    Text(list, font, a, textColour, shown);
+    fFonts->Text(list, font, a, textColour, shown);
     if (label->Font.Underline) {
-      Underline(list, a.x, a.x + TextWidth(font, shown), a.y + font->Ascent, std::max(1.0f, std::floor(font->FontSize / 16)),
+      Underline(list, a.x, a.x + fFonts->TextWidth(font, shown), a.y + font->Ascent, std::max(1.0f, std::floor(font->FontSize / 16)),
                 textColour);
     }
   } else if (const auto* group = dynamic_cast<const TGroupBox*>(&control)) {
@@ -335,9 +245,9 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     std::string shown = StripAccelerator(group->Caption);
     if (!shown.empty()) {
       float tx = a.x + 8 * scale;
-      list.AddRectFilled({tx - 2 * scale, a.y}, {tx + TextWidth(font, shown) + 2 * scale, a.y + font->FontSize},
+      list.AddRectFilled({tx - 2 * scale, a.y}, {tx + fFonts->TextWidth(font, shown) + 2 * scale, a.y + font->FontSize},
                          Col(ColorToRGB(group->Color)));
-      Text(list, font, {tx, a.y}, textColour, shown);
+      fFonts->Text(list, font, {tx, a.y}, textColour, shown);
     }
   } else if (const auto* track = dynamic_cast<const TTrackBar*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(track->Color)));
@@ -351,11 +261,16 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
       return steps == 0 ? left : left + (right - left) * static_cast<float>(position - track->Min()) / static_cast<float>(steps);
     };
     int frequency = std::max(1, track->Frequency);
+    // Ticks of whole pixels: a one-pixel line would be smoothed over two columns.
+    auto tick = [&](float x) {
+      ImVec2 top = p.At(x, mid + 14);
+      list.AddRectFilled(top, {top.x + std::max(1.0f, std::floor(scale)), p.At(x, mid + 18).y}, Col(96, 96, 96));
+    };
     for (int pos = track->Min(); pos <= track->Max() && steps > 0; pos += frequency) {
-      list.AddLine(p.At(xOf(pos), mid + 14), p.At(xOf(pos), mid + 18), Col(96, 96, 96), std::max(1.0f, scale));
+      tick(xOf(pos));
       if (pos > track->Max() - frequency) break;
     }
-    list.AddLine(p.At(right, mid + 14), p.At(right, mid + 18), Col(96, 96, 96), std::max(1.0f, scale));
+    tick(right);
     float tx = xOf(track->Position());
     list.AddRectFilled(p.At(tx - 5, mid - 10), p.At(tx + 6, mid + 10), focused ? kFocus : Col(0, 122, 217));
     if (focused) FocusRing(list, a, b, scale);
@@ -376,7 +291,7 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
       bool selected = index == files->ItemIndex();
       if (selected) list.AddRectFilled(ra, rb, focused ? kFocus : Col(205, 232, 255));
       float ty = std::floor((ra.y + rb.y - font->FontSize) / 2);
-      Text(list, font, {ra.x + 2 * scale, ty}, selected && focused ? kWhite : textColour, items[static_cast<std::size_t>(index)]);
+      fFonts->Text(list, font, {ra.x + 2 * scale, ty}, selected && focused ? kWhite : textColour, items[static_cast<std::size_t>(index)]);
       if (selected && focused) {
         FocusRing(list, {ra.x - 2 * scale, ra.y - 2 * scale}, {rb.x + 2 * scale, rb.y + 2 * scale}, scale);
         ringed = true;
@@ -391,8 +306,8 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     Bevel(list, a, b, kWhite, kShadow);
     if (!control.Caption.empty()) {
       std::string shown = StripAccelerator(control.Caption);
-      float w = TextWidth(font, shown);
-      Text(list, font, {std::floor((a.x + b.x - w) / 2), std::floor((a.y + b.y - font->FontSize) / 2)}, textColour, shown);
+      float w = fFonts->TextWidth(font, shown);
+      fFonts->Text(list, font, {std::floor((a.x + b.x - w) / 2), std::floor((a.y + b.y - font->FontSize) / 2)}, textColour, shown);
     }
   }
 

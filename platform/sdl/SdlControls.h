@@ -4,19 +4,20 @@
 // source, and the models' focus is what the drawing shows.
 #pragma once
 
-#include <map>
-#include <string>
-#include <utility>
+#include <memory>
 
 #include "platform/sdl/SdlWindow.h"
 
 class TForm;
 class TControl;
-struct ImFont;
+struct TMessageBox;
 struct ImDrawList;
 struct ImGuiContext;
 
 namespace sdl {
+
+class TSdlFonts;
+class TImGuiRenderer;
 
 class TSdlControls {
  public:
@@ -29,21 +30,20 @@ class TSdlControls {
   // The form drawn; null draws the application's main form.
   void SetForm(TForm* form) { fForm = form; }
 
+  // The fonts and text drawing of everything drawn over the picture: a font
+  // by form-library height and boldness, at the scale of the frame being drawn.
+  TSdlFonts& Fonts() { return *fFonts; }
+
  private:
-  void Draw();
-  void EnsureFonts(TForm& form, float scale);
-  void ReleaseFontSources();
-  void CollectFonts(const TControl& control, float scale);
-  ImFont* FontFor(int pixelHeight, bool bold, float scale) const;
+  bool Draw();  // true when it drew anything
+  void DrawAll(ImDrawList& list, TForm& form, TMessageBox* box, const RECT& picture, float scale);
   void DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale);
-  void DrawNotifyLines(ImDrawList& list, TForm& form, float originX, float originY, float scale);
 
   TSdlWindow& fWindow;
   ImGuiContext* fContext = nullptr;
   TForm* fForm = nullptr;
-  // (pixel size, bold) -> font in the atlas
-  std::map<std::pair<int, bool>, ImFont*> fFonts;
-  std::map<std::pair<int, bool>, bool> fWanted;
+  std::unique_ptr<TSdlFonts> fFonts;
+  std::unique_ptr<TImGuiRenderer> fRenderer;
 };
 
 }  // namespace sdl

@@ -49,7 +49,6 @@ void TSdlDisplay::Present(const std::uint32_t* pixels, int width, int height, in
   TSdlWindow* window = TSdlWindow::Current();
   if (window == nullptr) return;
   window->UpdatePicture(pixels, width, height, pitchBytes);
-  window->PictureChanged();
 }
 
 RECT TSdlDisplay::WindowRect(HWND) const {

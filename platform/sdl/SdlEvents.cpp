@@ -29,16 +29,17 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
       event.Kind = vcl::TEventKind::Quit;
       return true;
     case SDL_WINDOWEVENT:
-      fDirty = true;  // shown, exposed, resized: draw again
-      return false;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
+      fWindow.WindowChanged();  // shown, exposed, resized: draw all of it again
       fDirty = true;
       return false;
     case SDL_KEYUP:
+      fModifiers = e.key.keysym.mod;
       if (e.key.keysym.scancode == fSwallowed) fSwallowed = 0;
       return false;
     case SDL_KEYDOWN: {
+      fModifiers = e.key.keysym.mod;
       SDL_Scancode scancode = e.key.keysym.scancode;
       if (fSwallowed != 0 && scancode == fSwallowed && e.key.repeat != 0) {
         fDropText = true;
@@ -61,7 +62,7 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
     }
     case SDL_TEXTINPUT: {
       // Alt and Ctrl combinations are commands, not typing (AltGr still types).
-      if ((SDL_GetModState() & (KMOD_LALT | KMOD_CTRL)) != 0) return false;
+      if ((fModifiers & (KMOD_LALT | KMOD_CTRL)) != 0) return false;
       if (std::exchange(fDropText, false)) return false;
       const auto* text = reinterpret_cast<const unsigned char*>(e.text.text);
       for (std::size_t i = 0; text[i] != 0;) {
@@ -132,26 +133,11 @@ bool TSdlEventSource::TranslateMouse(const SDL_Event& e, vcl::TInputEvent& event
 }
 
 bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY, bool clamp) const {
-  // Window coordinates may differ from the renderer's pixels on high-density screens.
   int windowW = 0;
   int windowH = 0;
   SDL_GetWindowSize(fWindow.Window(), &windowW, &windowH);
-  POINT pixels = fWindow.ClientSize();
-  if (windowW <= 0 || windowH <= 0) return false;
-  long long px = static_cast<long long>(x) * pixels.x / windowW;
-  long long py = static_cast<long long>(y) * pixels.y / windowH;
-  RECT r = fWindow.PictureRect();
-  int w = r.right - r.left;
-  int h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return false;
-  if (clamp) {
-    px = std::clamp<long long>(px, r.left, r.right - 1);
-    py = std::clamp<long long>(py, r.top, r.bottom - 1);
-  }
-  if (px < r.left || py < r.top || px >= r.right || py >= r.bottom) return false;
-  pictureX = static_cast<int>((px - r.left) * 800 / w);
-  pictureY = static_cast<int>((py - r.top) * 600 / h);
-  return true;
+  return sdl::WindowToPicture({windowW, windowH}, fWindow.ClientSize(), fWindow.PictureRect(), x, y, pictureX, pictureY,
+                              clamp);
 }
 
 void TSdlEventSource::ConsumeKey() {

@@ -37,6 +37,9 @@ class TSdlEventSource : public vcl::IEventSource {
   int fLastKey = 0;         // scancode of the last key delivered
   int fSwallowed = 0;       // a key whose repeats are dropped until it is let go; 0 for none
   bool fDropText = false;   // the next text event belongs to a dropped repeat
+  // Modifiers as of the last key event taken from the queue: SDL's own state is
+  // already that of the newest event pumped, which may come after typed text.
+  unsigned fModifiers = 0;
 };
 
 }  // namespace sdl

@@ -1,12 +1,14 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/kernel/StartTrace.h"
@@ -33,6 +35,31 @@ void KeepToExistingSessionBus() {
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
+// True when a window manager announces itself on the window's X display. Without
+// one, SDL's full screen only asks the absent manager, and the window stays as it was.
+bool HasWindowManager(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) {
+    Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                    &count, &after, &data);
+    if (data != nullptr) XFree(data);
+    return status == Success && type == XA_WINDOW && count == 1;
+  }
+#endif
+  return true;
+}
+
 void StartVideo() {
   KeepToExistingSessionBus();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -42,7 +69,7 @@ void StartVideo() {
 
 }  // namespace
 
-TSdlWindow::TSdlWindow(const TWindowOptions& options) : fWholeScales(options.WholeScales) {
+TSdlWindow::TSdlWindow(const TWindowOptions& options) {
   // A plain window must not pull in OpenGL: software rendering, no framebuffer acceleration.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -68,6 +95,8 @@ TSdlWindow::TSdlWindow(const TWindowOptions& options) : fWholeScales(options.Who
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Exception("Can't make a renderer: " + error);
   }
+  SDL_RendererInfo info{};
+  fSoftware = SDL_GetRendererInfo(fRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   kernel::TraceStart("renderer made");
   gCurrent = this;
 }
@@ -83,16 +112,50 @@ TSdlWindow::~TSdlWindow() {
 TSdlWindow* TSdlWindow::Current() { return gCurrent; }
 
 void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
-  if (pixels == nullptr || width <= 0 || height <= 0) return;
-  if (fTexture == nullptr || width != fPictureW || height != fPictureH) {
-    if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
-    fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (fTexture == nullptr) return;
+  if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
+  const int pitch = pitchBytes / 4;
+  if (!fSoftware) {
+    if (fTexture == nullptr || width != fPictureW || height != fPictureH) {
+      if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
+      fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+      if (fTexture == nullptr) return;
+      fPictureW = width;
+      fPictureH = height;
+    }
+    SDL_UpdateTexture(fTexture, nullptr, pixels, pitchBytes);
+    fPictureChanged = true;
+    return;
+  }
+  if (width != fPictureW || height != fPictureH) {
+    fPicture.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(&fPicture[static_cast<std::size_t>(y) * width], pixels + static_cast<std::ptrdiff_t>(y) * pitch,
+                  static_cast<std::size_t>(width) * 4);
+    }
     fPictureW = width;
     fPictureH = height;
+    fRepaintAll = true;
+    fPictureChanged = true;
+    return;
   }
-  SDL_UpdateTexture(fTexture, nullptr, pixels, pitchBytes);
-  fPictureChanged = true;
+  // Only the span of each row that differs is taken, and marked for drawing.
+  for (int y = 0; y < height; ++y) {
+    const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    std::uint32_t* to = &fPicture[static_cast<std::size_t>(y) * width];
+    if (std::memcmp(from, to, static_cast<std::size_t>(width) * 4) == 0) continue;
+    int first = 0;
+    while (from[first] == to[first]) ++first;
+    int last = width - 1;
+    while (from[last] == to[last]) --last;
+    std::memcpy(to + first, from + first, static_cast<std::size_t>(last - first + 1) * 4);
+    if (fChanged.right <= fChanged.left) {
+      fChanged = {first, y, last + 1, y + 1};
+    } else {
+      fChanged = {std::min<LONG>(fChanged.left, first), std::min<LONG>(fChanged.top, y),
+                  std::max<LONG>(fChanged.right, last + 1), y + 1};
+    }
+    fPictureChanged = true;
+  }
 }
 
 bool TSdlWindow::SetIcon(const std::string& bmpPath) {
@@ -104,11 +167,36 @@ bool TSdlWindow::SetIcon(const std::string& bmpPath) {
 }
 
 void TSdlWindow::ToggleFullScreen() {
-  SDL_SetWindowFullscreen(fWindow, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   fPictureChanged = true;
+  if (fCovering) {
+    fCovering = false;
+    SDL_SetWindowSize(fWindow, fWindowedW, fWindowedH);
+    SDL_SetWindowPosition(fWindow, fWindowedX, fWindowedY);
+    return;
+  }
+  if (FullScreen()) {
+    SDL_SetWindowFullscreen(fWindow, 0);
+    if (fWasMaximized) SDL_MaximizeWindow(fWindow);  // SDL comes back at the size from before maximizing
+    return;
+  }
+  if (HasWindowManager(fWindow)) {
+    fWasMaximized = (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_MAXIMIZED) != 0;
+    SDL_SetWindowFullscreen(fWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(fWindow)), &display) != 0) return;
+  SDL_GetWindowPosition(fWindow, &fWindowedX, &fWindowedY);
+  SDL_GetWindowSize(fWindow, &fWindowedW, &fWindowedH);
+  fCovering = true;
+  SDL_SetWindowPosition(fWindow, display.x, display.y);
+  SDL_SetWindowSize(fWindow, display.w, display.h);
+  SDL_RaiseWindow(fWindow);
 }
 
-bool TSdlWindow::FullScreen() const { return (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+bool TSdlWindow::FullScreen() const {
+  return fCovering || (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
 
 POINT TSdlWindow::ClientSize() const {
   int w = 0;
@@ -118,21 +206,28 @@ POINT TSdlWindow::ClientSize() const {
 }
 
 RECT TSdlWindow::PictureRect() const {
-  POINT client = ClientSize();
-  int pw = fPictureW > 0 ? fPictureW : 800;
-  int ph = fPictureH > 0 ? fPictureH : 600;
-  // Whole-number scales keep pixels sharp; below 1:1 or between, fit exactly.
-  double scale = std::min(static_cast<double>(client.x) / pw, static_cast<double>(client.y) / ph);
-  if (scale >= 1.0 && fWholeScales) scale = std::floor(scale);
-  int w = static_cast<int>(pw * scale);
-  int h = static_cast<int>(ph * scale);
-  LONG left = (client.x - w) / 2;
-  LONG top = (client.y - h) / 2;
-  return {left, top, left + w, top + h};
+  return FitPicture(ClientSize(), fPictureW > 0 ? fPictureW : 800, fPictureH > 0 ? fPictureH : 600);
 }
 
 void TSdlWindow::Repaint() {
   const RECT r = PictureRect();
+  if (!fSoftware || !RepaintDirect(r)) {
+    // A window surface of another format: SDL's texture of the picture converts it.
+    if (fSoftware && !fPicture.empty()) {
+      int w = 0;
+      int h = 0;
+      if (fTexture == nullptr || SDL_QueryTexture(fTexture, nullptr, nullptr, &w, &h) != 0 || w != fPictureW || h != fPictureH) {
+        if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
+        fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, fPictureW, fPictureH);
+      }
+      if (fTexture != nullptr) SDL_UpdateTexture(fTexture, nullptr, fPicture.data(), fPictureW * 4);
+    }
+    RepaintThroughTexture(r);
+  }
+  fFirstRepaint = false;
+}
+
+void TSdlWindow::RepaintThroughTexture(const RECT& r) {
   const POINT client = ClientSize();
   // Black bars only where the picture leaves some: a full clear costs a frame's worth of writes.
   if (fTexture == nullptr || r.left > 0 || r.top > 0 || r.right < client.x || r.bottom < client.y) {
@@ -140,18 +235,70 @@ void TSdlWindow::Repaint() {
     SDL_RenderClear(fRenderer);
   }
   if (fTexture != nullptr) {
+    // Whole multiples copy pixels as they are; any other scale blends neighbours,
+    // or thin lines and letters would come out uneven.
+    SDL_SetTextureScaleMode(fTexture, WholeScale(r, fPictureW) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_Rect dst{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    // A picture that fills the window is smoothed between whole scales, where
-    // nearest pixels would make uneven rows.
-    const bool whole = dst.w % fPictureW == 0 && dst.h % fPictureH == 0;
-    SDL_SetTextureScaleMode(fTexture, fWholeScales || whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(fRenderer, fTexture, nullptr, &dst);
   }
   if (fFirstRepaint) kernel::TraceStart("picture drawn");
   if (OnDrawOverlay) OnDrawOverlay(fRenderer);
   if (fFirstRepaint) kernel::TraceStart("controls drawn");
   SDL_RenderPresent(fRenderer);
-  fFirstRepaint = false;
+}
+
+bool TSdlWindow::RepaintDirect(const RECT& r) {
+  SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+  if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
+      surface->format->Gmask != 0x0000FF00 || surface->format->Bmask != 0x000000FF) {
+    return false;
+  }
+  SDL_RenderFlush(fRenderer);  // nothing of the renderer's may land after the picture
+  // All of it after a change of the window, or to clear what the controls drew;
+  // else only the part of the picture that changed.
+  const bool all = fRepaintAll || fOverlayDrawn || surface != fLastSurface || r.left != fLastPlace.left ||
+                   r.top != fLastPlace.top || r.right != fLastPlace.right || r.bottom != fLastPlace.bottom;
+  SDL_Rect changed{0, 0, 0, 0};
+  auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
+  const int pitch = surface->pitch / 4;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (all) {
+    const SDL_Rect bars[] = {{0, 0, surface->w, r.top},
+                             {0, r.bottom, surface->w, surface->h - r.bottom},
+                             {0, r.top, r.left, r.bottom - r.top},
+                             {r.right, r.top, surface->w - r.right, r.bottom - r.top}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
+    }
+    if (!fPicture.empty()) ScalePicture(fPicture.data(), fPictureW, fPictureH, fPictureW, pixels, pitch, r, r);
+  } else if (fChanged.right > fChanged.left && fPictureW > 0) {
+    // The window pixels whose blend reads a changed picture pixel.
+    const double sx = static_cast<double>(r.right - r.left) / fPictureW;
+    const double sy = static_cast<double>(r.bottom - r.top) / fPictureH;
+    RECT region{r.left + static_cast<LONG>(std::floor((fChanged.left - 1) * sx)),
+                r.top + static_cast<LONG>(std::floor((fChanged.top - 1) * sy)),
+                r.left + static_cast<LONG>(std::ceil((fChanged.right + 1) * sx)),
+                r.top + static_cast<LONG>(std::ceil((fChanged.bottom + 1) * sy))};
+    region = {std::max(region.left, r.left), std::max(region.top, r.top), std::min(region.right, r.right),
+              std::min(region.bottom, r.bottom)};
+    ScalePicture(fPicture.data(), fPictureW, fPictureH, fPictureW, pixels, pitch, r, region);
+    changed = {region.left, region.top, region.right - region.left, region.bottom - region.top};
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  fChanged = {};
+  if (fFirstRepaint) kernel::TraceStart("picture drawn");
+  const bool overlay = OnDrawOverlay && OnDrawOverlay(fRenderer);
+  if (fFirstRepaint) kernel::TraceStart("controls drawn");
+  if (all || overlay) {
+    SDL_RenderPresent(fRenderer);
+  } else if (changed.w > 0 && changed.h > 0) {
+    SDL_UpdateWindowSurfaceRects(fWindow, &changed, 1);
+  }
+  fOverlayDrawn = overlay;
+  fRepaintAll = false;
+  fLastSurface = surface;
+  fLastPlace = r;
+  return true;
 }
 
 std::vector<std::uint32_t> TSdlWindow::ReadPixels(int* width, int* height) const {
@@ -165,11 +312,114 @@ std::vector<std::uint32_t> TSdlWindow::ReadPixels(int* width, int* height) const
   return pixels;
 }
 
+RECT FitPicture(POINT client, int pictureW, int pictureH) {
+  if (client.x <= 0 || client.y <= 0 || pictureW <= 0 || pictureH <= 0) return {0, 0, 0, 0};
+  long long w = client.x;
+  long long h = client.y;
+  if (w * pictureH > h * pictureW) {
+    w = h * pictureW / pictureH;
+  } else {
+    h = w * pictureH / pictureW;
+  }
+  // Within 2 % above a whole multiple, the multiple: sharp pixels for a few more pixels of bar.
+  const long long whole = w / pictureW;
+  if (whole >= 1 && (w - whole * pictureW) * 50 < whole * pictureW) {
+    w = whole * pictureW;
+    h = whole * pictureH;
+  }
+  const auto left = static_cast<LONG>((client.x - w) / 2);
+  const auto top = static_cast<LONG>((client.y - h) / 2);
+  return {left, top, left + static_cast<LONG>(w), top + static_cast<LONG>(h)};
+}
+
+bool WholeScale(const RECT& picture, int pictureW) {
+  const LONG w = picture.right - picture.left;
+  return pictureW > 0 && w >= pictureW && w % pictureW == 0;
+}
+
+void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* dest, int destPitch,
+                  const RECT& place, const RECT& region) {
+  const long long placeW = place.right - place.left;
+  const long long placeH = place.bottom - place.top;
+  const LONG regionW = region.right - region.left;
+  if (width <= 0 || height <= 0 || placeW <= 0 || placeH <= 0 || regionW <= 0) return;
+  auto row = [&](LONG y) { return dest + static_cast<std::ptrdiff_t>(y) * destPitch + region.left; };
+  if (WholeScale(place, width) && placeH == placeW / width * height) {
+    // Each picture row once, its pixels repeated; the rows below it copied.
+    const long long k = placeW / width;
+    for (LONG y = region.top; y < region.bottom; ++y) {
+      if (y > region.top && (y - place.top) / k == (y - 1 - place.top) / k) {
+        std::memcpy(row(y), row(y - 1), static_cast<std::size_t>(regionW) * 4);
+        continue;
+      }
+      const std::uint32_t* from = picture + static_cast<std::ptrdiff_t>((y - place.top) / k) * pitch;
+      std::uint32_t* to = row(y);
+      for (LONG x = region.left; x < region.right; ++x) to[x - region.left] = from[(x - place.left) / k];
+    }
+    return;
+  }
+  // Each window pixel's centre in picture pixels, 16.16 fixed point, taken
+  // from the whole placement so that any region gives the same pixels.
+  auto source = [](long long at, long long size, int count) {
+    long long fixed = ((2 * at + 1) * count * 65536) / (2 * size) - 32768;
+    return std::clamp<long long>(fixed, 0, static_cast<long long>(count - 1) * 65536);
+  };
+  std::vector<int> columns(static_cast<std::size_t>(regionW));
+  std::vector<std::uint32_t> weights(columns.size());
+  for (LONG x = region.left; x < region.right; ++x) {
+    const long long fixed = source(x - place.left, placeW, width);
+    columns[static_cast<std::size_t>(x - region.left)] = static_cast<int>(fixed >> 16);
+    weights[static_cast<std::size_t>(x - region.left)] = static_cast<std::uint32_t>((fixed >> 8) & 0xFF);
+  }
+  // a + (b - a) * w / 256 on each channel, two channels at a time.
+  auto blend = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8;
+    const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
+    return (rb & 0xFF00FF) | (g & 0x00FF00);
+  };
+  // The two picture rows under a window row are blended first, over the
+  // columns the region reads; then each window pixel blends two of those.
+  const int first = columns.front();
+  const int last = std::min(width - 1, columns.back() + 1);
+  std::vector<std::uint32_t> mixed(static_cast<std::size_t>(width));
+  for (LONG y = region.top; y < region.bottom; ++y) {
+    const long long fixed = source(y - place.top, placeH, height);
+    const auto r = static_cast<int>(fixed >> 16);
+    const auto wy = static_cast<std::uint32_t>((fixed >> 8) & 0xFF);
+    const std::uint32_t* upper = picture + static_cast<std::ptrdiff_t>(r) * pitch;
+    const std::uint32_t* lower = upper + (r + 1 < height ? pitch : 0);
+    for (int c = first; c <= last; ++c) mixed[static_cast<std::size_t>(c)] = blend(upper[c], lower[c], wy);
+    std::uint32_t* to = row(y);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const auto c = static_cast<std::size_t>(columns[i]);
+      const std::size_t next = c + 1 < static_cast<std::size_t>(width) ? c + 1 : c;
+      to[i] = blend(mixed[c], mixed[next], weights[i]);
+    }
+  }
+}
+
+bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY,
+                     bool clamp) {
+  if (windowSize.x <= 0 || windowSize.y <= 0) return false;
+  long long px = static_cast<long long>(x) * pixels.x / windowSize.x;
+  long long py = static_cast<long long>(y) * pixels.y / windowSize.y;
+  const long long w = picture.right - picture.left;
+  const long long h = picture.bottom - picture.top;
+  if (w <= 0 || h <= 0) return false;
+  if (clamp) {
+    px = std::clamp<long long>(px, picture.left, picture.right - 1);
+    py = std::clamp<long long>(py, picture.top, picture.bottom - 1);
+  }
+  if (px < picture.left || py < picture.top || px >= picture.right || py >= picture.bottom) return false;
+  pictureX = static_cast<int>((px - picture.left) * 800 / w);
+  pictureY = static_cast<int>((py - picture.top) * 600 / h);
+  return true;
+}
+
 POINT MainWindowSize(int usableWidth, int usableHeight) {
-  int k = std::min(usableWidth / 800, usableHeight / 600);
-  if (k >= 1) return {800 * k, 600 * k};
-  int w = std::max(1, std::min(usableWidth, usableHeight * 4 / 3));
-  return {w, std::max(1, w * 3 / 4)};
+  int w = std::max(4, std::min(usableWidth, usableHeight * 4 / 3));
+  w -= w % 4;
+  return {w, w / 4 * 3};
 }
 
 std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath) {
@@ -185,9 +435,6 @@ std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath) {
   options.Height = size.y;
   options.Resizable = true;
   options.Maximized = true;
-#ifdef __EMSCRIPTEN__
-  options.WholeScales = false;  // the page is the window: the picture fills the browser's
-#endif
   std::unique_ptr<TSdlWindow> window;
   try {
     window = std::make_unique<TSdlWindow>(options);

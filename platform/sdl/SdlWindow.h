@@ -25,9 +25,6 @@ struct TWindowOptions {
   bool Maximized = false;
   bool Hidden = false;   // for tests that need a renderer but no window on screen
   bool Centered = true;  // else placed at X, Y (screen pixels)
-  // Whole-number scales of the picture from 1:1 up (sharp pixels, wider bars); else
-  // the picture fills the window at any scale, smoothed between whole ones.
-  bool WholeScales = true;
   int X = 0;
   int Y = 0;
 };
@@ -47,11 +44,17 @@ class TSdlWindow {
   SDL_Window* Window() const { return fWindow; }
   SDL_Renderer* Renderer() const { return fRenderer; }
 
-  // Copies a picture (XRGB8888 rows) into the window's texture; shown at the
-  // next Repaint, which the message loop makes when it comes round.
+  // Takes a picture (XRGB8888 rows); shown at the next Repaint, which the
+  // message loop makes when it comes round. A picture equal to the last one
+  // changes nothing; otherwise only what changed is drawn again.
   void UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes);
   // Says the picture changed by other means; the message loop repaints.
   void PictureChanged() { fPictureChanged = true; }
+  // Says the window was resized, exposed or reset: the next Repaint draws all of it.
+  void WindowChanged() {
+    fRepaintAll = true;
+    fPictureChanged = true;
+  }
   // True once after each change of the picture.
   bool TakePictureChanged() {
     bool was = fPictureChanged;
@@ -61,18 +64,22 @@ class TSdlWindow {
   int PictureWidth() const { return fPictureW; }
   int PictureHeight() const { return fPictureH; }
 
-  // Where the picture lands in the client area (letterboxed, 4:3 kept).
+  // Where the picture lands in the client area (FitPicture).
   RECT PictureRect() const;
   // Client area size in pixels.
   POINT ClientSize() const;
 
-  // Draws the picture, then the overlay, then presents.
+  // Draws the picture, then the overlay, then presents. With SDL's software
+  // renderer the picture is scaled straight into the window's surface, and
+  // while no overlay is up only the part of the picture that changed is.
   void Repaint();
-  std::function<void(SDL_Renderer*)> OnDrawOverlay;
+  // Draws over the picture; true when it drew anything.
+  std::function<bool(SDL_Renderer*)> OnDrawOverlay;
 
   // The window's icon from a BMP file; false when it cannot be read.
   bool SetIcon(const std::string& bmpPath);
-  // Full screen on the desktop's mode, or back to the window.
+  // Full screen on the desktop's mode, or back to the window as it was. With
+  // no window manager to ask, the window itself covers its display.
   void ToggleFullScreen();
   bool FullScreen() const;
 
@@ -82,16 +89,55 @@ class TSdlWindow {
  private:
   SDL_Window* fWindow = nullptr;
   SDL_Renderer* fRenderer = nullptr;
+  // The texture path, for renderers other than SDL's software one.
+  void RepaintThroughTexture(const RECT& picture);
+  // The direct path; false when the window's surface does not take it.
+  bool RepaintDirect(const RECT& picture);
+
   SDL_Texture* fTexture = nullptr;
+  bool fSoftware = false;               // SDL's software renderer, drawing in the window's surface
+  std::vector<std::uint32_t> fPicture;  // the last picture, scaled from and compared with
+  RECT fChanged{};                      // picture pixels changed since the last repaint
+  bool fRepaintAll = true;              // the whole window is drawn at the next repaint
+  bool fOverlayDrawn = false;           // the last repaint drew over the picture
+  RECT fLastPlace{};                    // where the picture was drawn last
+  void* fLastSurface = nullptr;         // the window surface drawn into last
   int fPictureW = 0;
   int fPictureH = 0;
   bool fPictureChanged = true;
-  bool fWholeScales = true;
   bool fFirstRepaint = true;  // marks the start-up trace
+  bool fWasMaximized = false;  // before the window manager made it full screen
+  bool fCovering = false;      // full screen by covering the display, no window manager
+  int fWindowedX = 0;          // the window's place before it covered the display
+  int fWindowedY = 0;
+  int fWindowedW = 0;
+  int fWindowedH = 0;
 };
 
+// Where a picture of pictureW x pictureH lands in a client area: as large as
+// fits at its own aspect, centred between bars. A whole multiple of the
+// picture's size is kept when the fitted size is barely above it, so that
+// pixels stay sharp; any other scale is filtered when drawn.
+RECT FitPicture(POINT client, int pictureW, int pictureH);
+// True when the picture in `picture` is a whole multiple of pictureW.
+bool WholeScale(const RECT& picture, int pictureW);
+
+// Scales a picture (XRGB8888, `pitch` pixels a row) placed at `place` in a
+// 32-bit destination (`destPitch` pixels a row), drawing only the pixels of
+// `region` (within `place`). Whole multiples repeat pixels; other scales
+// blend the four nearest. Every pixel comes out the same whichever region it
+// is drawn in, so parts can be drawn again alone.
+void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* dest, int destPitch,
+                  const RECT& place, const RECT& region);
+
+// Where a point of the window (window coordinates, which may differ from the
+// renderer's pixels on high-density screens) lands in 800 x 600 picture
+// coordinates; false outside the picture, unless clamped to its nearest edge.
+bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY,
+                     bool clamp = false);
+
 // The client size of the main window on a usable screen area: the largest
-// whole multiple of 800 x 600 that fits, or 4:3 fitted into a smaller screen.
+// 4:3 size that fits (1440 x 1080 on a 1920 x 1080 screen).
 POINT MainWindowSize(int usableWidth, int usableHeight);
 
 // The program's window: titled "Vipla", resizable, maximized where a window

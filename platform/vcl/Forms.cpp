@@ -125,6 +125,7 @@ TForm::TForm(TComponent* AOwner) : TControl(AOwner) {
   NotifyLines.OnChange = [this] {
     if (ShowNotifyLines) Invalidate();
   };
+  Overlays.OnChange = [this] { Invalidate(); };
 }
 
 TForm::~TForm() { fActiveControl = nullptr; }

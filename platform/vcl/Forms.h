@@ -9,6 +9,7 @@
 #include "platform/kernel/WinTypes.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/NotifyLines.h"
+#include "platform/vcl/Overlays.h"
 
 namespace vcl {
 struct TInputEvent;
@@ -81,6 +82,8 @@ class TForm : public TControl {
   // Recent console replies shown over the picture while ShowNotifyLines is on.
   TNotifyLines NotifyLines;
   bool ShowNotifyLines = false;
+  // Panels, a marked cell and key hints shown over the picture.
+  TOverlays Overlays;
 
   // A control is hiding, being disabled or leaving the form: the focus comes
   // back to the form when it held it or a control inside it.

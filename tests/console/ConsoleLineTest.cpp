@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/CommandTable.h"
 #include "console/ConsoleLine.h"
 
 namespace {
@@ -10,16 +11,20 @@ TEST(TConsoleLine, CompletesTheCommandWord) {
     const char* Completed;
   };
   const Case cases[] = {
-      {"sv", "SVSHOWMOVES "},   {"NEW", "NEW_GAME "},    {"level", "LEVEL "},  {"  un", "  UNBINDALL "},
+      {"svs", "SVSHOWMOVES "},  {"NEW", "NEW_GAME "},    {"level", "LEVEL "},  {"  un", "  UNBINDALL "},
       {"+l", "+LEFT "},         {"ge", "GET_LOCATION "}, {"x", "x"},           {"", ""},
       {"level 5", "level 5"},   {"SH", "SHOW_MENU "},    {"sz", "SZMAZENAME "}, {"   ", "   "},
-      {"s", "SHOW_MENU"},       {"e", "ECHO"},
+      {"s", "SHOW_MENU"},       {"e", "ECHO"},           {"he", "HELP "},      {"svt", "SVTURNQUEUE "},
+      {"svr", "SVREADYSTART "}, {"sv", "SVREADYSTART"},
   };
   for (const Case& c : cases) {
     TConsoleLine line(nullptr);
     EXPECT_EQ(line.Complete(c.Typed), c.Completed) << '"' << c.Typed << '"';
   }
-  EXPECT_EQ(TConsoleLine::CommandWords().size(), 18u);
+  // Every word of the interpreter's table, in its order.
+  std::vector<std::string_view> names;
+  for (const TCommandWord& word : CommandTable()) names.push_back(word.Name);
+  EXPECT_EQ(TConsoleLine::CommandWords(), names);
 }
 
 TEST(TConsoleLine, TabAgainGoesRoundTheMatches) {

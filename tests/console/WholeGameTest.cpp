@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
@@ -66,16 +67,21 @@ TEST_F(WholeGameTest, ConfigNewGameTurnsFoodAndGameOver) {
   EXPECT_EQ(form.iLevel, 5);
   EXPECT_EQ(form.Clock->Interval(), 290u);
   EXPECT_FALSE(form.szMazeName.empty());
-  for (int key : {kKeyLeft, kKeyUp, kKeyRight, kKeyDown, 27, int{'P'}, int{'N'}}) {
+  for (int key : {kKeyLeft, kKeyUp, kKeyRight, kKeyDown, 27, int{'P'}, int{'N'}, 112}) {
     EXPECT_NE(form.KeyComs->GetCommand(key), " ") << "key " << key << " is bound";
   }
+  EXPECT_EQ(form.svTurnQueue, 2);
+  EXPECT_TRUE(form.svReadyStart);
 
+  // The new game waits behind the menu and after it, until the first turn.
   Press('N');
   EXPECT_EQ(form.C_Memo->Lines[0], "Starting New Game...");
   EXPECT_TRUE(form.bPlaying);
-  EXPECT_TRUE(form.Clock->Enabled());
+  EXPECT_FALSE(form.Clock->Enabled());
   Press(27);
   EXPECT_FALSE(form.MenuP->Visible());
+  EXPECT_FALSE(form.Clock->Enabled());
+  Press(kKeyLeft);
   EXPECT_TRUE(form.Clock->Enabled());
 
   // Steer to the food until something is eaten.
@@ -92,15 +98,22 @@ TEST_F(WholeGameTest, ConfigNewGameTurnsFoodAndGameOver) {
   EXPECT_EQ(form.C_Memo->Lines[0], "Sound not initialized") << "the sound component's reply";
 
   for (int i = 0; i < 8; ++i) form.Clock->Timer();  // let the body stretch out
-  // Two quick turns put the head back onto its own neck.
-  const int d = form.iDirection;
-  const int side = d < 2 ? 2 : 0;
-  const int reverse = d ^ 1;
-  if (form.bPlaying) {
+  // Two quick turns: kept for two moves they make a U-turn; with no queue
+  // they put the head back onto its own neck.
+  const auto quickTurns = [this](int ticks) {
+    const int d = form.iDirection;
+    const int side = d < 2 ? 2 : 0;
     Press(KeyFor(side));
-    Press(KeyFor(reverse));
-    form.Clock->Timer();
-  }
+    Press(KeyFor(d ^ 1));
+    for (int i = 0; i < ticks; ++i) form.Clock->Timer();
+  };
+  ASSERT_TRUE(form.bPlaying);
+  const int before = form.iDirection;
+  quickTurns(2);
+  ASSERT_TRUE(form.bPlaying) << "the U-turn of two queued turns is safe";
+  EXPECT_EQ(form.iDirection, before ^ 1);
+  form.ExecCommand("SVTURNQUEUE 0", true);
+  quickTurns(1);
   EXPECT_FALSE(form.bPlaying);
   EXPECT_EQ(form.C_Memo->Lines[0], "Game Over" + std::string(14, ' '));
   EXPECT_TRUE(form.Clock->Enabled()) << "a collision does not stop the timer";
@@ -110,6 +123,23 @@ TEST_F(WholeGameTest, ConfigNewGameTurnsFoodAndGameOver) {
   EXPECT_EQ(form.Board, after);
   Press('P');
   EXPECT_FALSE(form.Clock->Enabled());
+}
+
+TEST_F(WholeGameTest, EveryBindingOfTheShippedScriptFitsItsSlot) {
+  std::ifstream script(folder.Path() / "CONFIG.CFG");
+  form.ExecCommand("EXEC CONFIG.CFG", false);
+  int bindings = 0;
+  for (std::string line; std::getline(script, line);) {
+    if (line.rfind("BIND ", 0) != 0) continue;
+    ++bindings;
+    form.ParseCommandLine(line);
+    const std::string key = form.Words[2];
+    const std::string command = form.Words[3];
+    EXPECT_LE(command.size(), 14u) << line;
+    EXPECT_EQ(form.KeyComs->GetCommand(form.KeyComs->GetKeyNumber(key)), command) << line;
+  }
+  EXPECT_GT(bindings, 0);
+  EXPECT_EQ(form.KeyComs->GetCommand(112), "HELP") << "F1";
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(FaultsTest, WithoutASoundDeviceTheGamePlaysSilentlyAndSaysSo) {
   // ALSA with no card, and a driver that does not exist.
   for (const std::string driver : {"alsa", "nosuchdriver"}) {
     SCOPED_TRACE(driver);
-    auto game = Start({"+SZMAZENAME", "Row.maz", "+LEVEL", "5", "+NEW_GAME", "+SHOW_MENU"},
+    auto game = Start({"+SZMAZENAME", "Row.maz", "+LEVEL", "5", "+SVREADYSTART", "0", "+NEW_GAME", "+SHOW_MENU"},
                       {{"SDL_AUDIODRIVER", driver}});
     ASSERT_TRUE(game->WaitForLine("Starting New Game...", 10s));
     EXPECT_EQ(game->CountLines("Sound sampling rate: 0Hz 0bit"), 1) << "the format line is still echoed";
@@ -250,8 +250,8 @@ TEST_F(FaultsTest, AMazeNameThatCannotBeReadKeepsThePreviousMaze) {
   WriteRowMaze(Copy);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto game = Start({"+SZMAZENAME", "Row.maz", "+NEW_GAME", "+SZMAZENAME", c.Maze, "+LEVEL", "5", "+NEW_GAME",
-                       "+SHOW_MENU"});
+    auto game = Start({"+SZMAZENAME", "Row.maz", "+NEW_GAME", "+SZMAZENAME", c.Maze, "+LEVEL", "5", "+SVREADYSTART",
+                       "0", "+NEW_GAME", "+SHOW_MENU"});
     ASSERT_TRUE(game->WaitForLine("szMazeName: " + c.Maze, 10s));
     // Still on the row maze: its only floor is the serpent's row, which wraps,
     // so the serpent reaches the food within one lap (19 moves of 290 ms).

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -228,9 +230,45 @@ bool TGameProcess::CloseMessageBox(const std::string& text, std::chrono::millise
   return true;
 }
 
+namespace {
+
+// The window's content straight from the X server: ImageMagick's import takes
+// most of a second for a 1440 x 1080 window on a loaded machine.
+std::optional<TShot> ReadWindow(const std::string& id) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return std::nullopt;
+  std::optional<TShot> shot;
+  const auto window = static_cast<Window>(std::strtoul(id.c_str(), nullptr, 0));
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+      if (image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+          image->blue_mask == 0xFF) {
+        TShot read;
+        read.Width = image->width;
+        read.Height = image->height;
+        read.Pixels.resize(static_cast<std::size_t>(image->width) * image->height);
+        for (int y = 0; y < image->height; ++y) {
+          const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+          for (int x = 0; x < image->width; ++x) read.Pixels[static_cast<std::size_t>(y) * image->width + x] = row[x] & 0xFFFFFF;
+        }
+        shot = std::move(read);
+      }
+      XDestroyImage(image);
+    }
+  }
+  XCloseDisplay(display);
+  return shot;
+}
+
+}  // namespace
+
 std::optional<TShot> TGameProcess::Screenshot() {
   std::string id = WindowId();
   if (id.empty()) return std::nullopt;
+  if (std::optional<TShot> shot = ReadWindow(id)) return shot;
   std::string path = (std::filesystem::temp_directory_path() / ("vipla-shot-" + std::to_string(fPid) + ".bmp")).string();
   if (Run("import -window " + id + " BMP3:" + Quote(path)) != 0) return std::nullopt;
   SDL_Surface* loaded = SDL_LoadBMP(path.c_str());

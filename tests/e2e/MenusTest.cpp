@@ -19,14 +19,15 @@ namespace {
 
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;
 
-// Where the 800 x 600 picture sits in a window of the shot's size.
+// Where the 800 x 600 picture sits in a window of the shot's size: fitted, a
+// whole multiple when the fit is within 2 % above one.
 struct TPicture {
   double Scale = 1;
   int Left = 0;
   int Top = 0;
   explicit TPicture(const e2e::TShot& shot) {
     Scale = std::min(shot.Width / 800.0, shot.Height / 600.0);
-    if (Scale >= 1.0) Scale = std::floor(Scale);
+    if (Scale >= 1.0 && Scale - std::floor(Scale) < std::floor(Scale) / 50) Scale = std::floor(Scale);
     Left = (shot.Width - static_cast<int>(800 * Scale)) / 2;
     Top = (shot.Height - static_cast<int>(600 * Scale)) / 2;
   }
@@ -140,8 +141,8 @@ class MenusE2E : public ::testing::Test {
 
 // Start-up lines that leave the keyboard with the window itself: the menu is
 // hidden before the form shows (so no button takes the focus) and the first
-// game is paused.
-const std::vector<std::string> kFocusOnTheWindow{"+SHOW_MENU", "+PAUSE"};
+// game is paused, by the rules as they are with no turn queue and no ready start.
+const std::vector<std::string> kFocusOnTheWindow{"+SVTURNQUEUE", "0", "+SVREADYSTART", "0", "+SHOW_MENU", "+PAUSE"};
 
 TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
   // The menu goes before the window shows: the keys are the window's, not a button's.
@@ -249,15 +250,18 @@ TEST_F(MenusE2E, MazePickerChangesTheMazeOfTheNextGame) {
 }
 
 TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
-  Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+SHOW_MENU", "+PAUSE"});
+  Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+SVREADYSTART", "0", "+SHOW_MENU", "+PAUSE"});
   game->Key("grave grave");  // opening the console clears the start-up lines
   auto quiet = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) != kButtonFace; });
   ASSERT_TRUE(quiet);
-  // White text in the band at the top left of the picture.
+  // Light text in the band right of the status box, clear of the title art.
   auto whites = [&](const e2e::TShot& s) {
     int n = 0;
-    for (int y = 4; y < 26; ++y)
-      for (int x = 8; x < 120; ++x) n += s.At(picture->X(x), picture->Y(y)) == 0xFFFFFF;
+    for (int y = 494; y < 514; ++y)
+      for (int x = 345; x < 460; ++x) {
+        const std::uint32_t p = s.At(picture->X(x), picture->Y(y));
+        n += ((p >> 16) & 0xFF) >= 224 && ((p >> 8) & 0xFF) >= 224 && (p & 0xFF) >= 224;
+      }
     return n;
   };
   const int base = whites(*quiet);
@@ -270,8 +274,8 @@ TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
   EXPECT_TRUE(ShotWhen([&](const e2e::TShot& s) { return whites(s) <= base; }, 6s)) << "the line never went";
 }
 
-// Full screen itself needs a window manager, which the test's X server has not:
-// here Alt+Enter must only stay out of the console's way.
+// Full screen and back have tests of their own (WindowTest.cpp): here Alt+Enter
+// must only stay out of the console's way.
 TEST_F(MenusE2E, AltEnterIsNoEnterForTheConsole) {
   Start(kFocusOnTheWindow);
   game->Key("grave");

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -76,7 +77,8 @@ std::optional<TImage> LoadBmp(const std::string& path) {
   return image;
 }
 
-// The 800 x 600 picture inside a screenshot of the window, letterboxed as the window draws it.
+// The 800 x 600 picture inside a screenshot of the window, fitted as the window
+// draws it (a whole multiple when the fit is within 2 % above one).
 struct TPictureView {
   const e2e::TShot& Shot;
   double Scale = 1.0;
@@ -85,9 +87,9 @@ struct TPictureView {
 
   explicit TPictureView(const e2e::TShot& shot) : Shot(shot) {
     Scale = std::min(shot.Width / 800.0, shot.Height / 600.0);
-    if (Scale >= 1.0) Scale = static_cast<int>(Scale);
-    Left = (shot.Width - 800 * Scale) / 2;
-    Top = (shot.Height - 600 * Scale) / 2;
+    if (Scale >= 1.0 && Scale - std::floor(Scale) < std::floor(Scale) / 50) Scale = std::floor(Scale);
+    Left = std::floor((shot.Width - 800 * Scale) / 2);
+    Top = std::floor((shot.Height - 600 * Scale) / 2);
   }
   std::uint32_t At(double x, double y) const {
     int sx = std::clamp(static_cast<int>(Left + (x + 0.5) * Scale), 0, Shot.Width - 1);
@@ -170,7 +172,9 @@ class PlayTest : public testing::Test {
 TEST_F(PlayTest, TheHeadMovesOneCellPerTickAtTheLevelsInterval) {
   const std::string maze = WriteRowMaze(Scratch.Path());
   // Level 1: a move every 600 ms; with seed 7 the food lies behind the serpent.
-  e2e::TGameProcess game(kBin + "/vipla", {"--seed", "7", "+SZMAZENAME", maze, "+LEVEL", "1", "+NEW_GAME", "+SHOW_MENU"},
+  e2e::TGameProcess game(kBin + "/vipla",
+                         {"--seed", "7", "+SZMAZENAME", maze, "+LEVEL", "1", "+SVREADYSTART", "0", "+NEW_GAME",
+                          "+SHOW_MENU"},
                          kBin, {{"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
   ASSERT_FALSE(game.WindowId().empty());
@@ -205,7 +209,9 @@ TEST_F(PlayTest, FoodEatenRaisesTheScoreAndItsSoundReachesTheOutput) {
   const std::string maze = WriteRowMaze(Scratch.Path());
   const fs::path audio = Scratch.Path() / "out.raw";
   // Level 5, a move every 290 ms; with seed 1 the food lies five moves ahead.
-  e2e::TGameProcess game(kBin + "/vipla", {"--seed", "1", "+SZMAZENAME", maze, "+LEVEL", "5", "+NEW_GAME", "+SHOW_MENU"},
+  e2e::TGameProcess game(kBin + "/vipla",
+                         {"--seed", "1", "+SZMAZENAME", maze, "+LEVEL", "5", "+SVREADYSTART", "0", "+NEW_GAME",
+                          "+SHOW_MENU"},
                          kBin, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}});
   ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
   EXPECT_EQ(game.CountLines("Sound sampling rate: 11025Hz 16bit"), 1);

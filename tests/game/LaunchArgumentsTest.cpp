@@ -1,6 +1,9 @@
 // The program's command line: "+" command lines, the seed, help and version, mistakes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+
 #include "game/LaunchArguments.h"
 
 namespace {
@@ -38,6 +41,17 @@ TEST(LaunchArguments, MistakesAreNamed) {
   EXPECT_EQ(*ParseLaunchArguments({"--seed", "4294967295"}).Seed, 4294967295u);
   EXPECT_TRUE(ParseLaunchArguments({"--help"}).Help);
   EXPECT_TRUE(ParseLaunchArguments({"--version"}).Version);
+}
+
+TEST(LaunchArguments, TheHelpsExamplesNameMazesThatShipWithTheGame) {
+  const std::string usage = LaunchUsage("vipla");
+  const std::regex maze(R"(([A-Za-z0-9_]+\.maz)\b)");
+  int named = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), maze); it != std::sregex_iterator(); ++it) {
+    ++named;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VIPLA_TEST_DATA_DIR) / (*it)[1].str())) << (*it)[1];
+  }
+  EXPECT_GT(named, 0) << usage;
 }
 
 }  // namespace

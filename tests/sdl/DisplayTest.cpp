@@ -235,6 +235,22 @@ TEST_F(TOnScreen, TypedTextGoesIntoTheFocusedEditBoxAsEightBitCharacters) {
   EXPECT_TRUE(form->Keys.empty());
 }
 
+// Text typed just before Alt+Enter is still text: SDL's own modifier state is
+// that of the newest event pumped (Alt held), not that of the typed letters.
+TEST_F(TOnScreen, TextTypedBeforeAnAltKeyIsKeptWhenTheyArePumpedTogether) {
+  form->Edit->SetFocus();
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = SDL_GetWindowID(platform->Window().Window());
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "once");
+  SDL_PushEvent(&text);
+  Push(SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT);
+  SDL_SetModState(KMOD_LALT);  // as the pump leaves it with Alt down
+  Pump([this] { return form->Edit->Text.size() >= 4; }, 1000);
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_EQ(form->Edit->Text, "once");
+}
+
 TEST_F(TOnScreenApart, XdotoolKeysAndClicksReachTheModels) {
   unsigned long window = XWindow();
   ASSERT_NE(window, 0u);
@@ -275,13 +291,14 @@ TEST_F(TOnScreen, AnEscapedExceptionShowsABoxInTheWindowThatKeysPressedMeanwhile
   int h = 0;
   auto draw = platform->Window().OnDrawOverlay;
   platform->Window().OnDrawOverlay = [&](SDL_Renderer* renderer) {
-    draw(renderer);
-    if (ShownMessageBox() == nullptr || !shown.empty()) return;
+    const bool drew = draw(renderer);
+    if (ShownMessageBox() == nullptr || !shown.empty()) return drew;
     shown = platform->Window().ReadPixels(&w, &h);
     layout = ShownMessageBox()->Layout;  // as the font laid it out
     Push(SDL_SCANCODE_A, SDLK_a);
     Push(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     Push(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, 1);  // Escape held: its repeats go with the box
+    return drew;
   };
   testing::internal::CaptureStderr();
   app.Guard([] { throw Exception("Invalid file name - nowhere\\x.maz"); });
@@ -321,7 +338,7 @@ TEST_F(TOnScreen, TheFocusedControlCarriesADottedRing) {
   EXPECT_EQ(PixelAt(focused, w, 240 + 64, 88 + 72 + 10), 0x0078D7u);
 }
 
-TEST(OpenMainWindow, OpensTitledAtAWholeMultipleOf800x600) {
+TEST(OpenMainWindow, OpensTitledAtTheLargest4By3SizeOfTheScreen) {
   auto window = sdl::OpenMainWindow("");
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "Vipla");
   SDL_Rect usable;

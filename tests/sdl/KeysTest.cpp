@@ -54,13 +54,14 @@ TEST(ShiftStateOf, EitherSideOfAModifierCounts) {
   EXPECT_EQ(sdl::ShiftStateOf(KMOD_LALT | KMOD_RCTRL | KMOD_NUM), (TShiftState{TShiftFlag::ssAlt, TShiftFlag::ssCtrl}));
 }
 
-TEST(MainWindowSize, TheLargestWholeMultipleThatFits) {
+TEST(MainWindowSize, TheLargest4By3SizeThatFits) {
   struct Case {
     int usableW, usableH, w, h;
   };
-  const Case cases[] = {{1920, 1080, 800, 600},  {1920, 1200, 1600, 1200}, {3840, 2160, 2400, 1800},
-                        {1600, 1170, 800, 600},  {800, 600, 800, 600},     {1024, 560, 746, 559},
-                        {640, 480, 640, 480}};
+  const Case cases[] = {{1920, 1080, 1440, 1080}, {1920, 1200, 1600, 1200}, {3840, 2160, 2880, 2160},
+                        {1600, 1170, 1560, 1170}, {800, 600, 800, 600},     {1024, 560, 744, 558},
+                        {640, 480, 640, 480},     {1920, 1050, 1400, 1050}, {1024, 768, 1024, 768},
+                        {1280, 1024, 1280, 960},  {1366, 738, 984, 738},    {0, 0, 4, 3}};
   for (const Case& c : cases) {
     POINT size = sdl::MainWindowSize(c.usableW, c.usableH);
     EXPECT_EQ(size.x, c.w) << c.usableW << "x" << c.usableH;

@@ -1,0 +1,192 @@
+// What the game does for its player beyond the rules: the turn queue, the
+// ready start, the session's best scores and the overlays over the picture
+// (Ready, Paused, Game Over with the crash cell, key hints under the menu).
+#include <algorithm>
+#include <cctype>
+
+#include "console/KeyComs.h"
+#include "game/MainForm.h"
+#include "platform/vcl/Keys.h"
+#include "platform/vcl/SysUtils.h"
+
+namespace {
+
+constexpr int kMaxTurnQueue = 3;
+constexpr LONG kBoardLeft = 50;  // picture pixels
+constexpr LONG kBoardTop = 60;
+constexpr LONG kTileEdge = 35;
+constexpr LONG kBoardRight = kBoardLeft + kBoardCols * kTileEdge;
+constexpr LONG kBoardBottom = kBoardTop + kBoardRows * kTileEdge;
+constexpr LONG kBoardMiddle = kBoardTop + kBoardRows / 2 * kTileEdge;
+constexpr int kHintsGap = 10;  // pixels between the menu and its hints
+
+// Ready and Paused stand over the top rows, clear of the serpent's start.
+constexpr RECT kTopArea{kBoardLeft, kBoardTop, kBoardRight, kBoardTop + 4 * kTileEdge};
+
+bool Reverse(int a, int b) { return (a == 0 && b == 1) || (a == 1 && b == 0) || (a == 2 && b == 3) || (a == 3 && b == 2); }
+
+// A key's name as the overlays show it.
+std::string ShownKeyName(const TKeyComs& keys, int key) {
+  const std::string name = keys.GetKeyName(key);
+  if (name == "Escape") return "Esc";
+  if (name == "Control") return "Ctrl";
+  if (name == "PageUp") return "PgUp";
+  if (name == "PageDown") return "PgDn";
+  return name;
+}
+
+// The key of the shortest name bound to the command ("P" before "Pause"), or empty.
+std::string KeyFor(const TKeyComs& keys, std::string_view command) {
+  std::string best;
+  for (int key : keys.KeysBoundTo(command)) {
+    std::string name = ShownKeyName(keys, key);
+    if (best.empty() || name.size() < best.size()) best = std::move(name);
+  }
+  return best;
+}
+
+// The keys of the four turns as sets read across: "arrows or WASD".
+std::string SteerKeys(const TKeyComs& keys) {
+  constexpr std::string_view kTurns[] = {"+UP", "+LEFT", "+DOWN", "+RIGHT"};
+  std::vector<std::vector<std::string>> names;
+  std::size_t sets = 0;
+  for (std::string_view turn : kTurns) {
+    names.emplace_back();
+    for (int key : keys.KeysBoundTo(turn)) names.back().push_back(ShownKeyName(keys, key));
+    sets = std::max(sets, names.back().size());
+  }
+  std::string text;
+  for (std::size_t i = 0; i < sets; ++i) {
+    std::vector<std::string> set;
+    for (const auto& turn : names) {
+      if (i < turn.size()) set.push_back(turn[i]);
+    }
+    std::string shown;
+    if (set == std::vector<std::string>{"Up", "Left", "Down", "Right"}) {
+      shown = "arrows";
+    } else {
+      const bool letters = std::all_of(set.begin(), set.end(), [](const std::string& n) { return n.size() == 1; });
+      for (const std::string& n : set) shown += (shown.empty() || letters ? "" : " ") + n;
+    }
+    text += (text.empty() ? "" : " or ") + shown;
+  }
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+// "N  new game   Esc  menu" from the keys bound now; commands without a key are left out.
+std::string KeyLine(const TKeyComs& keys, std::initializer_list<std::pair<std::string_view, std::string_view>> items) {
+  std::string line;
+  for (const auto& [command, meaning] : items) {
+    const std::string key = KeyFor(keys, command);
+    if (key.empty()) continue;
+    line += (line.empty() ? "" : "   ") + key + "  " + std::string(meaning);
+  }
+  return line;
+}
+
+std::string FileNameOf(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
+
+}  // namespace
+
+TTurnOutcome TMainForm::TakeTurn(int direction) {
+  if (svTurnQueue == 0) {
+    if (IsOpposite(direction)) return TTurnOutcome::Refused;
+    iDirection = static_cast<std::int8_t>(direction);
+  } else {
+    // Judged against the direction the serpent will have when this turn is taken.
+    const int ahead = iQueuedTurns > 0 ? TurnQueue[static_cast<std::size_t>(iQueuedTurns - 1)] : iLastDirection;
+    if (Reverse(ahead, direction)) return TTurnOutcome::Refused;
+    if (direction != ahead) {
+      if (iQueuedTurns >= svTurnQueue) return TTurnOutcome::Refused;
+      TurnQueue[static_cast<std::size_t>(iQueuedTurns++)] = static_cast<std::int8_t>(direction);
+    } else if (!bWaiting) {
+      return TTurnOutcome::Dropped;  // a held key's repeats, or a turn the serpent is already making
+    }
+  }
+  if (bWaiting) {
+    bWaiting = false;
+    Clock->SetEnabled(true);
+  }
+  return TTurnOutcome::Accepted;
+}
+
+void TMainForm::SetTurnQueue(int turns) {
+  svTurnQueue = std::clamp(turns, 0, kMaxTurnQueue);
+  iQueuedTurns = std::min(iQueuedTurns, svTurnQueue);
+}
+
+void TMainForm::TakeQueuedTurn() {
+  if (iQueuedTurns == 0) return;
+  iDirection = TurnQueue[0];
+  std::copy(TurnQueue.begin() + 1, TurnQueue.begin() + iQueuedTurns, TurnQueue.begin());
+  --iQueuedTurns;
+}
+
+void TMainForm::ReadyNewGame() {
+  iQueuedTurns = 0;
+  bWaiting = svReadyStart;
+  bGameOverShown = false;
+}
+
+void TMainForm::ShowGameOver(TCell crash) {
+  CrashCell = crash;
+  bGameOverShown = true;
+  float& best = fSessionBest[{iLevel, szPlayedMaze}];
+  best = std::max(best, fScore);
+  RefreshOverlays();
+}
+
+float TMainForm::SessionBest(int level, const std::string& maze) const {
+  const auto found = fSessionBest.find({level, maze});
+  return found == fSessionBest.end() ? 0.0f : found->second;
+}
+
+void TMainForm::RefreshOverlays() {
+  const bool menuShown = MenuP->Visible();
+  TOverlayPanel panel;
+  std::optional<RECT> mark;
+  if (bGameOverShown) {
+    const LONG edgeX = rcTile.right > 0 ? rcTile.right : kTileEdge;
+    const LONG edgeY = rcTile.bottom > 0 ? rcTile.bottom : kTileEdge;
+    const LONG left = kBoardLeft + CrashCell.Col * edgeX;
+    const LONG top = kBoardTop + CrashCell.Row * edgeY;
+    mark = RECT{left, top, left + edgeX, top + edgeY};
+    std::string best = "Session best, level " + IntToStr(iLevel);
+    if (!szPlayedMaze.empty()) best += " on " + FileNameOf(szPlayedMaze);
+    best += ": " + FloatToStr(SessionBest(iLevel, szPlayedMaze));
+    panel = {TOverlayKind::GameOver,
+             "Game Over",
+             {"Score: " + FloatToStr(fScore), best,
+              KeyLine(*KeyComs, {{"NEW_GAME", "new game"}, {"SHOW_MENU", "menu"}})},
+             // The half of the board the serpent did not crash in.
+             CrashCell.Row < kBoardRows / 2 ? RECT{kBoardLeft, kBoardMiddle, kBoardRight, kBoardBottom}
+                                            : RECT{kBoardLeft, kBoardTop, kBoardRight, kBoardMiddle}};
+  } else if (bPlaying && !menuShown && bWaiting) {
+    const std::string steer = SteerKeys(*KeyComs);
+    panel = {TOverlayKind::Ready,
+             "Ready",
+             {steer.empty() ? "+UP +LEFT +DOWN +RIGHT in the console steer" : steer + "  steer",
+              "the first turn starts the game"},
+             kTopArea};
+  } else if (bPlaying && !menuShown && !Clock->Enabled()) {
+    panel = {TOverlayKind::Paused, "Paused", {KeyLine(*KeyComs, {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})}, kTopArea};
+  }
+  // Lines without a key to name are left out.
+  std::erase(panel.Lines, std::string());
+  Overlays.SetPanel(std::move(panel));
+  Overlays.SetMark(mark);
+
+  TOverlayLine hints;
+  if (menuShown) {
+    const std::string steer = SteerKeys(*KeyComs);
+    hints.Text = KeyLine(*KeyComs, {{"PAUSE", "pause"}, {"SHOW_MENU", "menu"}});
+    if (!steer.empty()) hints.Text = steer + "  steer" + (hints.Text.empty() ? "" : "   ") + hints.Text;
+    hints.Text += (hints.Text.empty() ? "" : "   ") + std::string("`~  console");
+    const std::string help = KeyLine(*KeyComs, {{"HELP", "help"}});
+    if (!help.empty()) hints.Text += "   " + help;
+    hints.X = MenuP->Left + MenuP->Width / 2;
+    hints.Y = MenuP->Top + MenuP->Height + kHintsGap;
+  }
+  Overlays.SetHints(std::move(hints));
+}

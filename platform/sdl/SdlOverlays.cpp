@@ -1,0 +1,113 @@
+#include "platform/sdl/SdlOverlays.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/sdl/SdlFonts.h"
+#include "platform/vcl/NotifyLines.h"
+#include "platform/vcl/Overlays.h"
+
+namespace sdl {
+namespace {
+
+// Pixel heights at 800 x 600.
+constexpr int kTitlePixels = 34;
+constexpr int kLinePixels = 18;
+constexpr int kSmallPixels = 16;  // hints and notify lines
+
+// Light text on a dark ground reads over any part of the picture; the board
+// still shows through a panel.
+const ImU32 kGround = IM_COL32(14, 12, 10, 195);
+const ImU32 kLineGround = IM_COL32(0, 0, 0, 175);
+const ImU32 kEdge = IM_COL32(200, 160, 80, 255);
+const ImU32 kText = IM_COL32(245, 245, 240, 255);
+const ImU32 kTitle = IM_COL32(255, 214, 110, 255);
+const ImU32 kOverTitle = IM_COL32(255, 120, 96, 255);
+const ImU32 kMark = IM_COL32(255, 48, 32, 255);
+const ImU32 kMarkEdge = IM_COL32(0, 0, 0, 255);
+
+// The free corner right of the status box, below the board (picture pixels).
+constexpr float kNotifyLeft = 345;
+constexpr float kNotifyTop = 494;
+
+float Snap(float v) { return std::floor(v); }
+
+// One line on a dark band of its own; `at` is its top-left.
+void BackedLine(ImDrawList& list, TSdlFonts& fonts, ImFont* font, ImVec2 at, float scale, std::string_view text) {
+  const float pad = Snap(4 * scale);
+  const ImVec2 a{Snap(at.x - pad), Snap(at.y - 1)};
+  const ImVec2 b{Snap(at.x + fonts.TextWidth(font, text) + pad), Snap(at.y + font->FontSize + 1)};
+  list.AddRectFilled(a, b, kLineGround, 3 * scale);
+  fonts.Text(list, font, at, kText, text);
+}
+
+void DrawPanel(ImDrawList& list, const TOverlayPanel& panel, float ox, float oy, float scale, TSdlFonts& fonts) {
+  ImFont* title = fonts.Font(kTitlePixels, true);
+  ImFont* body = fonts.Font(kLinePixels, false);
+  const std::string& titleText = panel.Title;
+  const std::vector<std::string>& lines = panel.Lines;
+  float width = fonts.TextWidth(title, titleText);
+  for (const std::string& line : lines) width = std::max(width, fonts.TextWidth(body, line));
+  const float pad = Snap(18 * scale);
+  const float gap = Snap(6 * scale);
+  const float lineStep = Snap(body->FontSize * 1.3f);
+  const float height = title->FontSize + (lines.empty() ? 0 : gap + lineStep * static_cast<float>(lines.size()));
+  const float cx = ox + static_cast<float>(panel.Area.left + panel.Area.right) / 2 * scale;
+  const float cy = oy + static_cast<float>(panel.Area.top + panel.Area.bottom) / 2 * scale;
+  const ImVec2 a{Snap(cx - width / 2 - pad), Snap(cy - height / 2 - pad)};
+  const ImVec2 b{Snap(cx + width / 2 + pad), Snap(cy + height / 2 + pad)};
+  list.AddRectFilled(a, b, kGround, 8 * scale);
+  list.AddRect(a, b, kEdge, 8 * scale, 0, std::max(1.0f, Snap(2 * scale)));
+
+  float y = a.y + pad;
+  fonts.Text(list, title, {cx - fonts.TextWidth(title, titleText) / 2, y},
+             panel.Kind == TOverlayKind::GameOver ? kOverTitle : kTitle, titleText);
+  y += title->FontSize + gap;
+  for (const std::string& line : lines) {
+    fonts.Text(list, body, {cx - fonts.TextWidth(body, line) / 2, y + (lineStep - body->FontSize) / 2}, kText, line);
+    y += lineStep;
+  }
+}
+
+// A frame around the cell, dark edged so that it shows on red and gold tiles alike.
+void DrawMark(ImDrawList& list, const RECT& cell, float ox, float oy, float scale) {
+  const float thick = std::max(2.0f, Snap(3 * scale));
+  const ImVec2 a{Snap(ox + static_cast<float>(cell.left) * scale), Snap(oy + static_cast<float>(cell.top) * scale)};
+  const ImVec2 b{Snap(ox + static_cast<float>(cell.right) * scale), Snap(oy + static_cast<float>(cell.bottom) * scale)};
+  list.AddRect({a.x - thick - 1, a.y - thick - 1}, {b.x + thick + 1, b.y + thick + 1}, kMarkEdge, 0, 0, 1.0f);
+  for (float i = 0; i < thick; ++i) {
+    list.AddRect({a.x - thick + i, a.y - thick + i}, {b.x + thick - i, b.y + thick - i}, kMark, 0, 0, 1.0f);
+  }
+  list.AddRect({a.x, a.y}, {b.x, b.y}, kMarkEdge, 0, 0, 1.0f);
+}
+
+}  // namespace
+
+void DrawOverlays(ImDrawList& list, const TOverlays& overlays, float originX, float originY, float scale,
+                  TSdlFonts& fonts) {
+  if (overlays.Mark()) DrawMark(list, *overlays.Mark(), originX, originY, scale);
+  if (overlays.Panel().Kind != TOverlayKind::None) DrawPanel(list, overlays.Panel(), originX, originY, scale, fonts);
+  const TOverlayLine& hints = overlays.Hints();
+  if (!hints.Text.empty()) {
+    ImFont* small = fonts.Font(kSmallPixels, true);
+    const float width = fonts.TextWidth(small, hints.Text);
+    BackedLine(list, fonts, small,
+               {originX + static_cast<float>(hints.X) * scale - width / 2, originY + static_cast<float>(hints.Y) * scale},
+               scale, hints.Text);
+  }
+}
+
+void DrawNotifyLines(ImDrawList& list, const TNotifyLines& lines, float originX, float originY, float scale,
+                     TSdlFonts& fonts) {
+  ImFont* small = fonts.Font(kSmallPixels, true);
+  float y = originY + kNotifyTop * scale;
+  for (const std::string& line : lines.Lines()) {
+    BackedLine(list, fonts, small, {originX + kNotifyLeft * scale, y}, scale, line);
+    y += small->FontSize + Snap(4 * scale);
+  }
+}
+
+}  // namespace sdl

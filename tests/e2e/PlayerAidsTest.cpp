@@ -1,0 +1,224 @@
+// The real program with the shipped CONFIG.CFG, as a player meets it: the
+// ready start, quick double turns, and the overlays over the picture (key
+// hints, Ready, Paused, Game Over with the crash cell) at several window sizes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "tests/e2e/GameProcess.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Where the 800 x 600 picture lies in a shot: found from the black bars around it.
+struct TPictureIn {
+  const e2e::TShot& Shot;
+  int Left = 0;
+  int Top = 0;
+  double Scale = 1.0;
+
+  explicit TPictureIn(const e2e::TShot& shot) : Shot(shot) {
+    int right = shot.Width;
+    while (Left < shot.Width && (shot.At(Left, shot.Height / 2) & 0xFFFFFF) == 0) ++Left;
+    while (right > Left && (shot.At(right - 1, shot.Height / 2) & 0xFFFFFF) == 0) --right;
+    while (Top < shot.Height && (shot.At(shot.Width / 2, Top) & 0xFFFFFF) == 0) ++Top;
+    Scale = (right - Left) / 800.0;
+  }
+
+  // The picture is where it was found, as the window draws it now: the gold
+  // frame of the board stands at picture x 42 to 46.
+  bool Fits() const {
+    const int area = static_cast<int>(4 * Scale) * static_cast<int>(100 * Scale);
+    return Scale > 0 && CountNear(42, 250, 46, 350, 0xC89B55, 90) * 2 > area;
+  }
+
+  // Pixels of the shot inside a rectangle of the picture whose colour is within `tolerance` of `rgb`.
+  int CountNear(int x0, int y0, int x1, int y1, std::uint32_t rgb, int tolerance = 40) const {
+    int n = 0;
+    for (int y = Top + static_cast<int>(y0 * Scale); y < Top + static_cast<int>(y1 * Scale) && y < Shot.Height; ++y) {
+      for (int x = Left + static_cast<int>(x0 * Scale); x < Left + static_cast<int>(x1 * Scale) && x < Shot.Width; ++x) {
+        const std::uint32_t p = Shot.At(x, y);
+        int distance = 0;
+        for (int shift : {16, 8, 0}) {
+          distance += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((rgb >> shift) & 0xFF));
+        }
+        n += distance <= tolerance;
+      }
+    }
+    return n;
+  }
+};
+
+constexpr std::uint32_t kLightText = 0xF5F5F0;
+constexpr std::uint32_t kTitle = 0xFFD66E;
+constexpr std::uint32_t kOverTitle = 0xFF7860;
+constexpr std::uint32_t kMark = 0xFF3020;
+
+class PlayerAidsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
+  }
+
+  // The program from its folder, so with the shipped CONFIG.CFG; waits for the last argument's reply.
+  void Start(const std::vector<std::string>& args, const std::string& lastReply) {
+    std::vector<std::string> all{"--seed", "5"};
+    all.insert(all.end(), args.begin(), args.end());
+    game = std::make_unique<e2e::TGameProcess>(std::string(VIPLA_BIN_DIR) + "/vipla", all, VIPLA_BIN_DIR,
+                                               std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_TRUE(game->WaitForLine(lastReply, 10s)) << Printed();
+    ASSERT_FALSE(game->WindowId().empty());
+  }
+
+  std::string Printed() {
+    std::string text;
+    if (game) {
+      for (const std::string& line : game->Lines()) text += line + "\n";
+    }
+    return text;
+  }
+
+  // Takes shots until `ready` holds for one, or the time is up.
+  template <class F>
+  std::optional<e2e::TShot> ShotWhen(F ready, std::chrono::milliseconds timeout = 5s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+      std::optional<e2e::TShot> shot = game->Screenshot();
+      if (shot && ready(*shot)) return shot;
+      std::this_thread::sleep_for(50ms);
+    } while (std::chrono::steady_clock::now() < end);
+    return std::nullopt;
+  }
+
+  void Save(const e2e::TShot& shot, const std::string& name) {
+    const fs::path folder = fs::current_path() / "player-shots";  // the test's own folder
+    fs::create_directories(folder);
+    shot.SavePng((folder / (name + ".png")).string());
+  }
+
+  std::unique_ptr<e2e::TGameProcess> game;
+};
+
+TEST_F(PlayerAidsE2E, OverlaysShowOverThePictureAtEveryWindowSize) {
+  struct TSize {
+    int Width;
+    int Height;
+  };
+  // 1:1, a fractional scale below it, and a window larger than the picture.
+  for (const TSize size : {TSize{800, 600}, TSize{700, 525}, TSize{1100, 825}}) {
+    const std::string tag = std::to_string(size.Width) + "x" + std::to_string(size.Height);
+    SCOPED_TRACE(tag);
+    Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "1", "+NEW_GAME"}, "Starting New Game...");
+    e2e::Run("xdotool windowsize " + game->WindowId() + " " + std::to_string(size.Width) + " " +
+             std::to_string(size.Height));
+
+    // The menu with its line of key hints under it.
+    auto menu = ShotWhen([&](const e2e::TShot& s) {
+      const TPictureIn p(s);
+      return s.Width == size.Width && p.Fits() && p.CountNear(60, 360, 230, 384, kLightText, 20) > 100;
+    });
+    ASSERT_TRUE(menu) << "no key hints under the menu";
+    Save(*menu, "hints-" + tag);
+
+    // Ready and Paused have their title over the top rows of the board.
+    const auto panelUp = [](const e2e::TShot& s) {
+      const TPictureIn p(s);
+      return p.Fits() && p.CountNear(250, 60, 550, 200, kTitle) > 40;
+    };
+
+    // New Game by its letter (the button holds the keys): the game waits under "Ready".
+    game->Key("n");
+    auto ready = ShotWhen(panelUp);
+    ASSERT_TRUE(ready) << "no Ready panel";
+    Save(*ready, "ready-" + tag);
+
+    // The first turn starts it, PAUSE stops it.
+    game->Key("Left");
+    auto running = ShotWhen([&](const e2e::TShot& s) { return !panelUp(s); });
+    ASSERT_TRUE(running) << "the Ready panel stayed";
+    game->Key("p");
+    auto paused = ShotWhen(panelUp);
+    ASSERT_TRUE(paused) << "no Paused panel";
+    Save(*paused, "paused-" + tag);
+
+    // On again into the frame's left wall: the Game Over panel and the crash cell, column 0 of row 6.
+    game->Key("p");
+    ASSERT_TRUE(game->WaitForLine("Game Over", 5s)) << Printed();
+    auto over = ShotWhen([&](const e2e::TShot& s) {
+      const TPictureIn p(s);
+      return p.Fits() && p.CountNear(200, 60, 600, 270, kOverTitle) > 40 && p.CountNear(44, 266, 90, 302, kMark, 60) > 40;
+    });
+    ASSERT_TRUE(over) << "no Game Over panel with the crash cell marked";
+    Save(*over, "game-over-" + tag);
+    EXPECT_EQ(game->CountLines("Game Over"), 1);
+    game.reset();
+  }
+}
+
+TEST_F(PlayerAidsE2E, ANewGameOnRoomsWaitsForTheFirstKey) {
+  // Level 10: without the wait the wall four cells to the left is 0.16 s away.
+  Start({"+SZMAZENAME", "Rooms.maz", "+LEVEL", "10", "+NEW_GAME", "+SHOW_MENU", "+SVSHOWMOVES", "1"},
+        "svShowMoves: 1");
+  // The board alone: the start-up lines beside it go after a while.
+  const auto board = [](const e2e::TShot& shot) {
+    const TPictureIn p(shot);
+    std::vector<std::uint32_t> pixels;
+    for (int y = p.Top + static_cast<int>(60 * p.Scale); y < p.Top + static_cast<int>(480 * p.Scale); ++y) {
+      for (int x = p.Left + static_cast<int>(50 * p.Scale); x < p.Left + static_cast<int>(750 * p.Scale); ++x) {
+        pixels.push_back(shot.At(x, y));
+      }
+    }
+    return pixels;
+  };
+  auto first = ShotWhen([](const e2e::TShot& s) { return TPictureIn(s).CountNear(250, 60, 550, 200, kTitle) > 40; });
+  ASSERT_TRUE(first) << "no Ready panel";
+  const std::vector<std::uint32_t> start = board(*first);
+  // Well beyond the time the serpent would need to reach the wall: still where it began.
+  for (const auto until = std::chrono::steady_clock::now() + 1500ms; std::chrono::steady_clock::now() < until;) {
+    auto shot = game->Screenshot();
+    ASSERT_TRUE(shot);
+    if (board(*shot) != start) {
+      Save(*shot, "rooms-moved");
+      FAIL() << "the board changed before any key";
+    }
+  }
+  EXPECT_EQ(game->CountLines("Game Over"), 0) << Printed();
+
+  game->Key("Up");
+  ASSERT_TRUE(game->WaitForLine("Up", 5s)) << Printed();
+  auto moved = ShotWhen([&](const e2e::TShot& s) { return board(s) != start; });
+  ASSERT_TRUE(moved) << "the first key did not start the game";
+  Save(*moved, "rooms-started");
+}
+
+TEST_F(PlayerAidsE2E, DoubleTapsAtRandomMomentsNeverEndTheGame) {
+  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "5", "+NEW_GAME", "+SHOW_MENU", "+SVSHOWMOVES", "1"}, "svShowMoves: 1");
+  game->Key("Left");  // starts the game, going left as it faces
+  ASSERT_TRUE(game->WaitForLine("Left", 5s)) << Printed();
+
+  // Each double tap turns up and then back the other way: the serpent zigzags up
+  // the open board, wrapping at its edges, and never meets its own body.
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> pause(700, 1000);  // ms: the two turns of a tap are taken before the next
+  bool left = true;
+  for (int tap = 0; tap < 20; ++tap) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+    game->Key(left ? "Up Right" : "Up Left");
+    left = !left;
+  }
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(game->CountLines("Game Over"), 0) << Printed();
+  EXPECT_EQ(game->CountLines("Invalid"), 0) << Printed();
+  EXPECT_EQ(game->CountLines("Up"), 20) << Printed();
+  if (auto shot = game->Screenshot()) Save(*shot, "double-taps");
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The form's overlays and notify lines as the real SDL backend draws them over
+// the picture: where they land, and that nothing is drawn while none is shown.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/sdl/SdlApp.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+constexpr std::uint32_t kPicture = 0x203060;  // XRGB: a dark blue
+
+struct TOverlaysOnScreen : ::testing::Test {
+  TApplication app{nullptr};
+  std::unique_ptr<sdl::TSdlPlatform> platform;
+  TForm* form = nullptr;
+
+  TOverlaysOnScreen() {
+    sdl::TWindowOptions options;
+    options.Title = "Vipla";
+    options.Centered = false;  // beside the other tests' windows
+    options.X = 820;
+    options.Y = 0;
+    platform = std::make_unique<sdl::TSdlPlatform>(std::make_unique<sdl::TSdlWindow>(options));
+    app.CreateForm(form);
+    std::vector<std::uint32_t> picture(800 * 600, kPicture);
+    platform->Window().UpdatePicture(picture.data(), 800, 600, 800 * 4);
+    Settle();
+  }
+
+  // Lets the loop draw what changed.
+  void Settle() {
+    for (int i = 0; i < 20; ++i) {
+      app.ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  std::vector<std::uint32_t> Screen() {
+    int w = 0;
+    int h = 0;
+    std::vector<std::uint32_t> pixels = platform->Window().ReadPixels(&w, &h);
+    EXPECT_EQ(w, 800);
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    return pixels;
+  }
+  // Pixels of the rectangle that differ from the plain picture.
+  static int Changed(const std::vector<std::uint32_t>& pixels, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) n += pixels[static_cast<std::size_t>(y) * 800 + x] != kPicture;
+    }
+    return n;
+  }
+};
+
+TEST_F(TOverlaysOnScreen, DrawnWhereTheModelSaysAndNothingWhileNoneIsShown) {
+  const int frames = ImGui::GetFrameCount();
+  form->Invalidate();
+  Settle();
+  EXPECT_EQ(ImGui::GetFrameCount(), frames) << "no controls frame while nothing is over the picture";
+  EXPECT_EQ(Changed(Screen(), 0, 0, 800, 600), 0);
+
+  form->Overlays.SetPanel({TOverlayKind::GameOver, "Game Over", {"Score: 12", "N  new game"}, RECT{50, 270, 750, 480}});
+  form->Overlays.SetMark(RECT{155, 60, 190, 95});
+  form->Overlays.SetHints({"P  pause", 360, 361});
+  Settle();
+  EXPECT_GT(ImGui::GetFrameCount(), frames);
+  std::vector<std::uint32_t> shown = Screen();
+  EXPECT_GT(Changed(shown, 300, 340, 500, 410), 5000) << "the panel, centred in its area";
+  EXPECT_EQ(Changed(shown, 50, 100, 750, 260), 0) << "nothing in the other half";
+  EXPECT_GT(Changed(shown, 150, 56, 195, 62), 100) << "the mark's frame around the cell";
+  EXPECT_EQ(Changed(shown, 162, 68, 182, 88), 0) << "the cell itself stays visible";
+  EXPECT_GT(Changed(shown, 320, 361, 400, 379), 200) << "the hints";
+  EXPECT_EQ(Changed(shown, 0, 0, 800, 50), 0) << "the title art's band";
+
+  form->Overlays.SetPanel({});
+  form->Overlays.SetMark(std::nullopt);
+  form->Overlays.SetHints({});
+  Settle();
+  EXPECT_EQ(Changed(Screen(), 0, 0, 800, 600), 0);
+  const int after = ImGui::GetFrameCount();
+  form->Invalidate();
+  Settle();
+  EXPECT_EQ(ImGui::GetFrameCount(), after);
+}
+
+TEST_F(TOverlaysOnScreen, NotifyLinesStandRightOfTheStatusBoxClearOfTheTitleArt) {
+  form->ShowNotifyLines = true;
+  for (const char* line : {"Orvane7: Version 7.2", "Sound sampling rate: 11025Hz 16bit", "Game Over", "Execing CONFIG.CFG"}) {
+    form->NotifyLines.Add(line);
+  }
+  Settle();
+  const std::vector<std::uint32_t> shown = Screen();
+  EXPECT_EQ(Changed(shown, 0, 0, 800, 488), 0) << "nothing over the title art or the board";
+  EXPECT_EQ(Changed(shown, 0, 488, 335, 600), 0) << "nor over the status box";
+  EXPECT_GT(Changed(shown, 340, 488, 800, 600), 3000);
+}
+
+}  // namespace
