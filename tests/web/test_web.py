@@ -57,18 +57,22 @@ class Tiles:
             image = read_bmp(os.path.join(GRAPHICS, name + ".bmp"))
             self.samples[name] = [image.at(x, y) for x, y in self.SPOTS]
 
+    COVERED = 5000  # a cell further than this from every tile lies under a panel
+
     def cell_shows(self, picture, col, row):
-        """The tile that a cell of the picture shows most closely."""
+        """The tile that a cell of the picture shows most closely; None under a panel over the board."""
         seen = [picture.at(BOARD_LEFT + col * TILE + x, BOARD_TOP + row * TILE + y) for x, y in self.SPOTS]
 
         def distance(name):
             return sum(abs(a[0] - b[0]) + abs(a[1] - b[1]) + abs(a[2] - b[2]) for a, b in zip(seen, self.samples[name]))
-        return min(self.samples, key=distance)
+        best = min(self.samples, key=distance)
+        return best if distance(best) < self.COVERED else None
 
     def board(self, picture):
         return [[self.cell_shows(picture, col, row) for col in range(20)] for row in range(12)]
 
-    def find(self, board, names):
+    @staticmethod
+    def find(board, names):
         return [(col, row) for row in range(12) for col in range(20) if board[row][col] in names]
 
 
@@ -180,31 +184,36 @@ class BrowserTest(unittest.TestCase):
         self.page.wait_for_line("^Level: 7$", after=seen)
 
     def test_a_game_on_a_framed_maze_ends_with_game_over(self):
-        self.start("--seed", "3", "+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+NEW_GAME", "+SHOW_MENU",
-                   until="Starting New Game...")
+        # The shipped script's ready start off: the game runs at once, as the rules give it.
+        self.start("--seed", "3", "+SVREADYSTART", "0", "+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+NEW_GAME",
+                   "+SHOW_MENU", until="Starting New Game...")
         self.page.wait_for_line("^Game Over", timeout=30)
 
     def test_the_board_shows_its_tiles_in_their_places(self):
-        # The board stays as the game ended: the serpent against the frame's left side.
-        self.start("--seed", "7", "+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+NEW_GAME", "+SHOW_MENU",
-                   until="Starting New Game...")
+        # The board stays as the game ended: the serpent against the frame's left side,
+        # the Game Over panel over the upper middle.
+        self.start("--seed", "7", "+SVREADYSTART", "0", "+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+NEW_GAME",
+                   "+SHOW_MENU", until="Starting New Game...")
         self.page.wait_for_line("^Game Over")
         board = self.board_when(lambda b: self.tiles.find(b, {"Vipla_1"}), "the serpent on the board")
+        covered = [(col, row) for row in range(12) for col in range(20) if board[row][col] is None]
+        self.assertTrue(all(row <= 5 for _, row in covered) and len(covered) < 60, covered)
         for row in range(12):
             for col in range(20):
-                shows = board[row][col]
+                shows = board[row][col] or "(covered)"
                 if row in (0, 11) or col in (0, 19):
                     self.assertTrue(shows.startswith("Wall_"), f"cell {col},{row} shows {shows}")
                 else:
                     self.assertFalse(shows.startswith("Wall_"), f"cell {col},{row} shows {shows}")
         # Corners and sides have tiles of their own.
         self.assertEqual(len({board[0][0], board[0][19], board[11][0], board[11][19]}), 4, board)
-        self.assertNotEqual(board[0][5], board[5][0])
+        self.assertNotEqual(board[11][5], board[5][0])
         serpent = self.tiles.find(board, {f"Vipla_{i}" for i in range(10)})
         self.assertEqual(sorted(serpent), [(col, 6) for col in range(1, 1 + len(serpent))], "along row 6 from the wall")
         self.assertGreaterEqual(len(serpent), 3)
-        self.assertEqual(len(self.tiles.find(board, {"Food", "Food2"})), 1, "one food on the board")
-        self.assertEqual(len(self.tiles.find(board, {"Tile"})), 18 * 10 - len(serpent) - 1)
+        food = self.tiles.find(board, {"Food", "Food2"})
+        self.assertLessEqual(len(food), 1, "one food on the board")
+        self.assertEqual(len(self.tiles.find(board, {"Tile"})), 18 * 10 - len(covered) - len(serpent) - len(food))
 
     def test_a_message_box_holds_the_game_until_closed(self):
         # The box's modal loop runs inside the page: the next argument waits for it.
