@@ -98,7 +98,7 @@ def processor_times(browser, server):
     page.close()
     page = page_with_probe(browser)
     page.send("Performance.enable")
-    page.open(server.url("vipla.html?args=--seed%207%20%2BSZMAZENAME%20Open.maz%20%2BLEVEL%2010%20%2BNEW_GAME%20%2BSHOW_MENU"))
+    page.open(server.url("vipla.html?args=--seed%207%20%2BSVREADYSTART%200%20%2BSZMAZENAME%20Open.maz%20%2BLEVEL%2010%20%2BNEW_GAME%20%2BSHOW_MENU"))
     page.wait_for_line("Starting New Game", 30)
     page.key("q")
     time.sleep(SETTLE)
