@@ -2,7 +2,9 @@
 // program: one tick (rules, drawing, flip), and start-up to the first frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "game/MainForm.h"
 #include "platform/fake/FakeDisplay.h"
@@ -62,6 +64,41 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
   if (!devices.Boxes.Texts.empty()) state.SkipWithError(devices.Boxes.Texts.front().c_str());
 }
 BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The tick rate the message loop gives a level: ten ticks of a game on the
+// real loop (sleeping between timers, no window), wall time per tick against
+// the level's interval.
+void BM_TickInterval(benchmark::State& state) {
+  EnterProgramFolder();
+  TDevices devices;
+  constexpr int kTicks = 10;
+  const int level = static_cast<int>(state.range(0));
+  unsigned interval = 0;
+  double runMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TApplication application(nullptr);
+    TMainForm* form = nullptr;
+    application.CreateForm(form);
+    form->ExecCommand("SZMAZENAME Open.maz", false);
+    form->ExecCommand("LEVEL " + std::to_string(level), false);
+    form->ExecCommand("NEW_GAME", false);
+    interval = form->Clock->Interval();
+    int ticks = 0;
+    const TNotifyEvent tick = form->Clock->OnTimer;
+    form->Clock->OnTimer = [&](TObject* sender) {
+      tick(sender);
+      if (++ticks == kTicks) application.Terminate();
+    };
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    application.Run();
+    runMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms_per_tick"] = runMs / (static_cast<double>(state.iterations()) * kTicks);
+  state.counters["interval_ms"] = interval;
+}
+BENCHMARK(BM_TickInterval)->Arg(10)->Arg(5)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,11 +20,8 @@ function(vipla_test name)
   add_executable(${name} ${T_SOURCES})
   vipla_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # Tests on the one X server take turns: their windows and the pointer are shared.
-  set(lock "")
-  if("display" IN_LIST T_LABELS)
-    set(lock RESOURCE_LOCK xserver)
-  endif()
+  # Each display test starts an X server of its own (tests/support), so they
+  # run side by side like the rest.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                       PROPERTIES LABELS "${T_LABELS}" ${lock} DISCOVERY_TIMEOUT 60)
+                       PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
 endfunction()

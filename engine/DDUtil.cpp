@@ -110,8 +110,10 @@ DWORD DDColorMatch(IDirectDrawSurface7* surface, COLORREF colour) {
     (void)surface->ReleaseDC(dc);
   }
   DDSURFACEDESC2 desc;
-  HRESULT locked;
-  while ((locked = surface->Lock(nullptr, &desc, 0, nullptr)) == DDERR_WASSTILLDRAWING) {
+  // A surface that stays busy gives no match: the invalid colour.
+  HRESULT locked = DDERR_WASSTILLDRAWING;
+  for (int tries = 0; tries < kBusyTries && locked == DDERR_WASSTILLDRAWING; ++tries) {
+    locked = surface->Lock(nullptr, &desc, 0, nullptr);
   }
   if (locked == DD_OK) {
     // Rows are at least four bytes wide, so the first 32 bits are always there.

@@ -156,11 +156,11 @@ void TE_DDraw::Flip() {
       DrawBitmaps();
       RECT window;
       GetWindowRect(WindowHandle, &window);
-      // A busy blitter is waited for, not reported.
-      HRESULT result;
-      do {
+      // A busy blitter is waited for a while, then reported.
+      HRESULT result = DDERR_WASSTILLDRAWING;
+      for (int tries = 0; tries < kBusyTries && result == DDERR_WASSTILLDRAWING; ++tries) {
         result = PrimarySurface->Blt(&window, BackSurface, &ScreenRect, DDBLT_WAIT, nullptr);
-      } while (result == DDERR_WASSTILLDRAWING);
+      }
       DDTest(result, "Flip");
       return;
     } catch (const Exception& error) {
@@ -172,11 +172,12 @@ void TE_DDraw::Flip() {
   try {
     if (Running) {
       DrawBitmaps();
-      HRESULT result;
-      do {
+      for (int tries = 0;; ++tries) {
+        // A flip that stays busy, or surfaces that never come back, fail the frame.
+        if (tries == kBusyTries) throw EDDError("Flipping");
         if (ProcessMessages) ProcessMessages();
-        result = PrimarySurface->Flip(nullptr, DDFLIP_WAIT);
-      } while (!MakeItSo(result));
+        if (MakeItSo(PrimarySurface->Flip(nullptr, DDFLIP_WAIT))) break;
+      }
     }
   } catch (...) {
     failed = true;

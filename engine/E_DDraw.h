@@ -27,6 +27,10 @@ enum TResolution : std::uint8_t {
   tr1600x1200,
 };
 
+// How often the engine tries a call that answers "still drawing", or a flip
+// whose lost surfaces do not come back, before it reports the failure.
+constexpr int kBusyTries = 1000;
+
 class TE_DDraw : public TComponent {
  public:
   // The owner is the form whose window shows the frames.

@@ -1,6 +1,7 @@
 // Setting up a game, the tick and its rules, food placement and the generator.
 #include "game/MainForm.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -82,7 +83,8 @@ void TMainForm::StepSerpent() {
     if (code == kCellFood) {
       fScore += static_cast<float>(iLevel);
     } else {
-      fScore += static_cast<float>((iLevel / 2 + 2) * iTimeLeft);
+      // Formed in 64 bits: a level near the lowest int would wrap in 32.
+      fScore += static_cast<float>((static_cast<std::int64_t>(iLevel / 2) + 2) * iTimeLeft);
       iTimeLeft = 0;
     }
     const float threshold = fLength * 10.0f - 70.0f;

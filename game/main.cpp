@@ -25,6 +25,31 @@ std::string ProgramFolder() {
   return program.substr(0, program.find_last_of('/') + 1);
 }
 
+// Marks the end of main's scope in the quit trace: the devices are gone.
+struct TDevicesGoneTrace {
+  ~TDevicesGoneTrace() { kernel::TraceQuit("devices gone"); }
+};
+
+// The application and its main form until the loop ends; when this returns the
+// form and its components (the sound device's output among them) are gone.
+void RunGame(const TLaunchArguments& launch) {
+  TApplication application(nullptr);
+  application.Guard([&application, &launch] {
+    application.Initialize();
+    application.Title = "Vipla";
+    TMainForm* MainForm = nullptr;
+    application.CreateForm(MainForm);
+    for (const std::string& line : launch.CommandLines) {
+      application.Guard([MainForm, &line] { MainForm->ExecCommand(line, true); });
+    }
+    Application->ProcessMessages();  // the first frame
+    kernel::TraceStart("first frame");
+    malloc_trim(0);  // start-up's scratch memory (pictures as read, font files) goes back
+    application.Run();
+    kernel::TraceQuit("loop ended");
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +68,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const TDevicesGoneTrace devicesGone;
   // The devices: window with the controls, events and message boxes; display; sound.
   std::unique_ptr<sdl::TSdlPlatform> platform;
   try {
@@ -54,24 +80,12 @@ int main(int argc, char** argv) {
   sdl::TSdlDisplay display;
   ddraw::TScopedDisplay displayGuard(display);
   const auto audio = sdl::InstallAudio();
+  audio->Device().LeaveRunningAtExit();  // the outputs close with the form; SDL's driver ends with the process
   kernel::TraceStart("devices installed");
 
   TMainForm::StartOptions.Seed = launch.Seed;
   TMainForm::StartOptions.MemoToStdout = true;
-
-  TApplication application(nullptr);
-  application.Guard([&application, &launch] {
-    application.Initialize();
-    application.Title = "Vipla";
-    TMainForm* MainForm = nullptr;
-    application.CreateForm(MainForm);
-    for (const std::string& line : launch.CommandLines) {
-      application.Guard([MainForm, &line] { MainForm->ExecCommand(line, true); });
-    }
-    Application->ProcessMessages();  // the first frame
-    kernel::TraceStart("first frame");
-    malloc_trim(0);  // start-up's scratch memory (pictures as read, font files) goes back
-    application.Run();
-  });
+  RunGame(launch);
+  kernel::TraceQuit("form gone");
   return 0;
 }

@@ -13,7 +13,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils xfonts-base imagemagick sox valgrind
-  openbox  # a small window manager for the tests that need one
+  openbox jwm  # small window managers for the tests that need one
 )
 web_packages=(
   # the browser build: emscripten, and dpkg-source to unpack the libraries' Debian sources

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -133,9 +134,19 @@ void KeyedRectPlain(const TKeyedRect& r) {
   for (int y = 0; y < r.Height; ++y) {
     std::uint32_t* dst = r.DstRow(y);
     const std::uint32_t* src = r.SrcRow(y);
-    int i = 0;
+    for (int i = 0; i < r.Width; ++i) {
+      if (src[i] != r.Key) dst[i] = src[i];
+    }
+  }
+}
+
 #if defined(__SSE2__)
-    const __m128i k = _mm_set1_epi32(static_cast<int>(r.Key));
+void KeyedRectSse2(const TKeyedRect& r) {
+  const __m128i k = _mm_set1_epi32(static_cast<int>(r.Key));
+  for (int y = 0; y < r.Height; ++y) {
+    std::uint32_t* dst = r.DstRow(y);
+    const std::uint32_t* src = r.SrcRow(y);
+    int i = 0;
     for (; i + 4 <= r.Width; i += 4) {
       __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
       __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
@@ -143,14 +154,14 @@ void KeyedRectPlain(const TKeyedRect& r) {
       __m128i out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, s));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
     }
-#endif
     for (; i < r.Width; ++i) {
       if (src[i] != r.Key) dst[i] = src[i];
     }
   }
 }
+#endif
 
-#if defined(__x86_64__) && !defined(__AVX2__)
+#if defined(__x86_64__)
 // Eight pixels a step: about twice the speed of the four-pixel loop on the
 // whole-scene copy. Chosen at run time where the processor has AVX2.
 __attribute__((target("avx2"))) void KeyedRectAvx2(const TKeyedRect& r) {
@@ -170,16 +181,32 @@ __attribute__((target("avx2"))) void KeyedRectAvx2(const TKeyedRect& r) {
     }
   }
 }
+#endif
 
 using TKeyedCopy = void (*)(const TKeyedRect&);
-TKeyedCopy ChooseKeyedCopy() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? KeyedRectAvx2 : KeyedRectPlain;
-}
-const TKeyedCopy KeyedRect32 = ChooseKeyedCopy();
-#else
-constexpr auto KeyedRect32 = KeyedRectPlain;
+
+TKeyedCopy KeyedCopyOf(TKeyedLoop loop) {
+  switch (loop) {
+#if defined(__x86_64__)
+    case TKeyedLoop::Avx2:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2") ? KeyedRectAvx2 : nullptr;
 #endif
+#if defined(__SSE2__)
+    case TKeyedLoop::Sse2: return KeyedRectSse2;
+#endif
+    case TKeyedLoop::Plain: return KeyedRectPlain;
+    case TKeyedLoop::Best:
+      for (TKeyedLoop fastest : {TKeyedLoop::Avx2, TKeyedLoop::Sse2}) {
+        if (TKeyedCopy copy = KeyedCopyOf(fastest)) return copy;
+      }
+      return KeyedRectPlain;
+    default: return nullptr;
+  }
+}
+
+TKeyedLoop gKeyedLoop = TKeyedLoop::Best;
+TKeyedCopy KeyedRect32 = KeyedCopyOf(TKeyedLoop::Best);
 
 template <class P>
 void CopyPixels(BYTE* dstBits, int dstPitch, const RECT& d, const BYTE* srcBits, int srcPitch, const RECT& s,
@@ -461,16 +488,19 @@ class TSurface : public IDirectDrawSurface7 {
 
   // Cuts the destination to the surface and the source along with it.
   bool ClipToSurface(RECT& d, RECT& s) const {
-    const long long dw = d.right - d.left;
-    const long long dh = d.bottom - d.top;
-    const long long sw = s.right - s.left;
-    const long long sh = s.bottom - s.top;
+    // In 64 bits: a rectangle may span the whole range of a LONG.
+    using W = long long;
+    const W dw = W{d.right} - d.left;
+    const W dh = W{d.bottom} - d.top;
+    const W sw = W{s.right} - s.left;
+    const W sh = W{s.bottom} - s.top;
     RECT c{std::max<LONG>(d.left, 0), std::max<LONG>(d.top, 0), std::min<LONG>(d.right, fWidth),
            std::min<LONG>(d.bottom, fHeight)};
     if (c.left >= c.right || c.top >= c.bottom) return false;
-    RECT cs{static_cast<LONG>(s.left + (c.left - d.left) * sw / dw), static_cast<LONG>(s.top + (c.top - d.top) * sh / dh),
-            static_cast<LONG>(s.left + (c.right - d.left) * sw / dw),
-            static_cast<LONG>(s.top + (c.bottom - d.top) * sh / dh)};
+    RECT cs{static_cast<LONG>(s.left + (W{c.left} - d.left) * sw / dw),
+            static_cast<LONG>(s.top + (W{c.top} - d.top) * sh / dh),
+            static_cast<LONG>(s.left + (W{c.right} - d.left) * sw / dw),
+            static_cast<LONG>(s.top + (W{c.bottom} - d.top) * sh / dh)};
     if (cs.left >= cs.right || cs.top >= cs.bottom) return false;
     d = c;
     s = cs;
@@ -482,11 +512,20 @@ class TSurface : public IDirectDrawSurface7 {
     int srcPitch = src.fPitch;
     RECT from = s;
     std::vector<std::uint32_t> scratch;
-    const bool stretched = (d.right - d.left) != (s.right - s.left) || (d.bottom - d.top) != (s.bottom - s.top);
-    if (&src == this && (stretched || mirrorX || mirrorY || d.top > s.top)) {
-      // Overlapping copy within one surface: take the source rows first.
-      scratch.assign(src.fStore.begin(), src.fStore.end());
-      srcBits = reinterpret_cast<const BYTE*>(scratch.data());
+    const bool overlap = d.left < s.right && s.left < d.right && d.top < s.bottom && s.top < d.bottom;
+    if (&src == this && overlap) {
+      // Within one surface the copy reads the source as it was before the
+      // blit, as through a scratch buffer, whatever the loop or direction.
+      const int bytes = (s.right - s.left) * (fBitCount / 8);
+      srcPitch = (bytes + 3) & ~3;
+      scratch.resize(static_cast<std::size_t>(srcPitch / 4) * (s.bottom - s.top));
+      auto* rows = reinterpret_cast<BYTE*>(scratch.data());
+      for (int y = s.top; y < s.bottom; ++y) {
+        std::memcpy(rows + static_cast<std::ptrdiff_t>(y - s.top) * srcPitch,
+                    Bits() + static_cast<std::ptrdiff_t>(y) * fPitch + s.left * (fBitCount / 8), bytes);
+      }
+      srcBits = rows;
+      from = RECT{0, 0, s.right - s.left, s.bottom - s.top};
     }
     switch (fBitCount) {
       case 32:
@@ -659,6 +698,15 @@ class TDirectDraw : public IDirectDraw7 {
 };
 
 }  // namespace
+
+bool HasKeyedLoop(TKeyedLoop loop) { return KeyedCopyOf(loop) != nullptr; }
+
+TKeyedLoop ForceKeyedLoop(TKeyedLoop loop) {
+  TKeyedCopy copy = KeyedCopyOf(loop);
+  KeyedRect32 = copy != nullptr ? copy : KeyedRectPlain;
+  return std::exchange(gKeyedLoop, copy != nullptr ? loop : TKeyedLoop::Plain);
+}
+
 }  // namespace ddraw
 
 HRESULT CoInitialize(void*) { return S_OK; }

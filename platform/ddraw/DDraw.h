@@ -319,4 +319,12 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 namespace ddraw {
 // Objects alive (DirectDraw objects, surfaces, clippers, palettes), for leak checks.
 int LiveObjectCount();
+
+// The loop of 32-bit colour-keyed copies: the fastest the processor has, or one
+// forced for tests and benchmarks. Every loop gives the same pixels.
+enum class TKeyedLoop { Best, Avx2, Sse2, Plain };
+// False for a loop this processor or build lacks.
+bool HasKeyedLoop(TKeyedLoop loop);
+// Uses `loop` from now on (one it lacks: Plain); returns the loop used before.
+TKeyedLoop ForceKeyedLoop(TKeyedLoop loop);
 }  // namespace ddraw

@@ -66,7 +66,7 @@ std::vector<std::uint8_t> TFakeWaveDevice::Pull(std::size_t frames) {
 std::vector<std::int16_t> TFakeWaveDevice::Pull16(std::size_t frames) {
   std::vector<std::uint8_t> bytes = Pull(frames);
   std::vector<std::int16_t> samples(bytes.size() / 2);
-  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);  // no output: no buffers
   return samples;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/kernel/Module.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -11,9 +10,9 @@
 
 namespace {
 
+// A library is a folder of resources; nothing is ever loaded as code.
 struct TLibrary {
-  std::string Folder;        // a folder library: its resources live here
-  void* Shared = nullptr;    // a shared object loaded with dlopen
+  std::string Folder;
 };
 
 // Handles are small numbers above 32, so no valid handle looks like an error code.
@@ -40,7 +39,7 @@ std::string ProgramFileName() {
 std::string FindResourceFile(HMODULE module, std::string_view name, std::string_view extension) {
   std::lock_guard guard(gLock);
   auto it = gLibraries.find(reinterpret_cast<std::uintptr_t>(module));
-  if (it == gLibraries.end() || it->second.Folder.empty() || name.empty()) return {};
+  if (it == gLibraries.end() || name.empty()) return {};
   std::string candidate = it->second.Folder + "/" + std::string(name);
   if (IsRegularFile(candidate)) return ResolvePath(candidate);
   candidate += std::string(extension);
@@ -66,16 +65,10 @@ DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
 }
 
 HMODULE LoadLibraryA(const char* name) {
-  if (name == nullptr || *name == '\0') return nullptr;
-  TLibrary library;
-  if (kernel::IsDirectory(name)) {
-    library.Folder = kernel::ResolvePath(name);
-  } else if (kernel::IsRegularFile(name)) {
-    library.Shared = ::dlopen(kernel::ResolvePath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library.Shared == nullptr) return nullptr;
-  } else {
-    return nullptr;
-  }
+  // Any other file named by a script (a shared object beside the game, say) is
+  // refused: a resource library never runs code.
+  if (name == nullptr || *name == '\0' || !kernel::IsDirectory(name)) return nullptr;
+  TLibrary library{kernel::ResolvePath(name)};
   std::lock_guard guard(gLock);
   std::uintptr_t handle = gNextHandle++;
   gLibraries.emplace(handle, std::move(library));
@@ -86,7 +79,6 @@ BOOL FreeLibrary(HMODULE module) {
   std::lock_guard guard(gLock);
   auto it = gLibraries.find(reinterpret_cast<std::uintptr_t>(module));
   if (it == gLibraries.end()) return FALSE;
-  if (it->second.Shared != nullptr) ::dlclose(it->second.Shared);
   gLibraries.erase(it);
   return TRUE;
 }

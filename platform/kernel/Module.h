@@ -1,5 +1,5 @@
-// The program's own file, and libraries. On this platform a library may be a
-// folder: its files are its resources, found by name.
+// The program's own file, and libraries. On this platform a library is a
+// folder: its files are its resources, found by name. Nothing loads as code.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@ constexpr DWORD MAX_PATH = 260;
 // the length written, truncated to size - 1 as Windows does.
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 
-// A library handle, or null when nothing loads under the name.
+// A library handle for a folder of resources, or null for anything else.
 HMODULE LoadLibraryA(const char* name);
 BOOL FreeLibrary(HMODULE module);
 

@@ -37,13 +37,16 @@ double CpuMs() {
   return static_cast<double>(cpu.tv_sec) * 1e3 + static_cast<double>(cpu.tv_nsec) / 1e6;
 }
 
-}  // namespace
-
-void TraceStart(const char* step) {
+void Trace(const char* phase, const char* step) {
   const TTraceOrigin& origin = Origin();
   if (!origin.Enabled) return;
   const double wall = std::chrono::duration<double, std::milli>(Clock::now() - origin.Origin).count();
-  std::fprintf(stderr, "start: %8.1f ms, cpu %7.1f ms: %s\n", wall, CpuMs(), step);
+  std::fprintf(stderr, "%s: %8.1f ms, cpu %7.1f ms: %s\n", phase, wall, CpuMs(), step);
 }
+
+}  // namespace
+
+void TraceStart(const char* step) { Trace("start", step); }
+void TraceQuit(const char* step) { Trace("quit", step); }
 
 }  // namespace kernel

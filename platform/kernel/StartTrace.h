@@ -11,5 +11,7 @@ namespace kernel {
 // number; processor time counts from the process's birth. Does nothing when
 // the variable is unset.
 void TraceStart(const char* step);
+// The same for the steps of the program's end: "quit: <wall ms> ms, ...".
+void TraceQuit(const char* step);
 
 }  // namespace kernel

@@ -1,10 +1,10 @@
 # The on-screen platform: key codes, events, ImGui drawing of the controls
 # (fonts by FreeType, lists drawn with SDL_RenderGeometry), message boxes.
 if(EMSCRIPTEN)
-  # The browser waits for events in its own way.
-  set(VIPLA_SDL_WAIT ${CMAKE_SOURCE_DIR}/platform/web/WebWait.cpp)
+  # The browser waits for events in its own way, and a page has no signals.
+  set(VIPLA_SDL_WAIT ${CMAKE_SOURCE_DIR}/platform/web/WebWait.cpp ${CMAKE_SOURCE_DIR}/platform/web/WebSignals.cpp)
 else()
-  set(VIPLA_SDL_WAIT ${CMAKE_CURRENT_LIST_DIR}/SdlWait.cpp)
+  set(VIPLA_SDL_WAIT ${CMAKE_CURRENT_LIST_DIR}/SdlWait.cpp ${CMAKE_CURRENT_LIST_DIR}/SdlSignals.cpp)
 endif()
 vipla_library(vipla_sdl_app
   ${CMAKE_CURRENT_LIST_DIR}/SdlApp.cpp

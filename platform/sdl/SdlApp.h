@@ -1,6 +1,7 @@
 // Everything the program needs on screen, set up in one go: the main window,
-// the drawing of the controls, the event source and the message boxes, each
-// installed for the message loop and taken down in reverse order.
+// the drawing of the controls, the event source, the message boxes and the
+// quit signals, each installed for the message loop and taken down in reverse
+// order.
 #pragma once
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/sdl/SdlControls.h"
 #include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlMessageBoxes.h"
+#include "platform/sdl/SdlSignals.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Events.h"
@@ -34,6 +36,7 @@ class TSdlPlatform {
   TSdlMessageBoxes fBoxes;
   vcl::TScopedEventSource fEventGuard;
   TScopedMessageBoxes fBoxGuard;
+  TQuitSignals fQuitSignals;
 };
 
 }  // namespace sdl

@@ -135,7 +135,7 @@ class TSdlOutput : public winmm::IAudioOutput {
 TSdlWaveDevice::TSdlWaveDevice() { fStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
 
 TSdlWaveDevice::~TSdlWaveDevice() {
-  if (fStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (fStarted && fQuitOnDestroy) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 UINT TSdlWaveDevice::DeviceCount() {

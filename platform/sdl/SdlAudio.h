@@ -17,6 +17,11 @@ class TSdlWaveDevice : public winmm::IWaveDevice {
 
   // False when SDL's audio could not start (no driver): then there are no devices.
   bool Started() const { return fStarted; }
+  // The destructor leaves SDL's audio running for the process's exit to end.
+  // Quitting it joins the ALSA driver's hot-plug thread, which sleeps in 100 ms
+  // steps and then lists the sound cards once more at low priority: 50 to
+  // 400 ms at the program's end, more on a loaded machine.
+  void LeaveRunningAtExit() { fQuitOnDestroy = false; }
 
   UINT DeviceCount() override;
   std::string DeviceName(UINT deviceId) override;
@@ -28,6 +33,7 @@ class TSdlWaveDevice : public winmm::IWaveDevice {
 
  private:
   bool fStarted = false;
+  bool fQuitOnDestroy = true;
 };
 
 // Keeps the SDL device installed for the wave-out services while it lives.

@@ -60,11 +60,46 @@ bool HasWindowManager(SDL_Window* window) {
   return true;
 }
 
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+std::string NoDisplay() {
+  const std::string lead = "no display to open a window on (";
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return lead + "DISPLAY and WAYLAND_DISPLAY are unset)";
+  std::string names;
+  if (Named("DISPLAY")) names = std::string("DISPLAY ") + std::getenv("DISPLAY");
+  if (Named("WAYLAND_DISPLAY")) names += (names.empty() ? "WAYLAND_DISPLAY " : " or WAYLAND_DISPLAY ") +
+                                         std::string(std::getenv("WAYLAND_DISPLAY"));
+  return lead + "nothing answers on " + names + ")";
+}
+
+// Without a display SDL falls back to drivers that show nothing (offscreen,
+// dummy), and the program would run unseen: those only when asked for.
 void StartVideo() {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is the display.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Exception(std::string("Can't open the display: ") + SDL_GetError());
+#else
   KeepToExistingSessionBus();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw Exception(std::string("Can't open the display: ") + SDL_GetError());
+  // SIGTERM and SIGINT are the platform's own (TQuitSignals): SDL's handler
+  // leaves a loop that waits without a timeout deaf to them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (Named("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      throw Exception(std::string("Can't open the display: ") + SDL_GetError());
+    }
+    return;
   }
+  // Only the window systems that are named, in SDL's own order.
+  std::string drivers;
+  if (Named("DISPLAY")) drivers = "x11";
+  if (Named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (drivers.empty()) throw Exception(NoDisplay());
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Exception(NoDisplay());
+#endif
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <climits>
 #include <thread>
 
+#include "platform/kernel/StartTrace.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Events.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -292,6 +293,11 @@ void TApplication::HandleException(const std::exception& error) {
   } else {
     ShowMessage(error.what());
   }
+}
+
+void TApplication::Terminate() {
+  if (!fTerminated) kernel::TraceQuit("quit asked");
+  fTerminated = true;
 }
 
 void TApplication::Run() {

@@ -128,7 +128,7 @@ class TApplication : public TComponent {
   void ProcessMessages();
 
   // Ends the message loop once control returns to it.
-  void Terminate() { fTerminated = true; }
+  void Terminate();
   bool Terminated() const { return fTerminated; }
 
   // The standard report of an exception that escaped a handler: a message box

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/ddraw/ComPtr.h"
 #include "platform/fake/FakeDisplay.h"
@@ -177,6 +180,138 @@ TEST_F(DDrawTest, MirrorEffects) {
   fx.dwDDFX = 0x1400;
   ASSERT_EQ(dst->Blt(nullptr, src, nullptr, DDBLT_DDFX, &fx), DD_OK);
   EXPECT_EQ(At(dst, 0, 0), 1u);
+}
+
+// Writes a pattern into every pixel, with the key value at every third one.
+void Paint(IDirectDrawSurface7* s, DWORD key) {
+  DDSURFACEDESC2 desc;
+  ASSERT_EQ(s->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+  const DWORD bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
+  for (DWORD y = 0; y < desc.dwHeight; ++y) {
+    auto* row = static_cast<BYTE*>(desc.lpSurface) + static_cast<std::ptrdiff_t>(y) * desc.lPitch;
+    for (DWORD x = 0; x < desc.dwWidth; ++x) {
+      const DWORD v = (x + y) % 3 == 0 ? key : 1 + (x * 7 + y * 29) % 200 + ((x * 131 + y) << 8);
+      std::memcpy(row + x * bytes, &v, bytes);
+    }
+  }
+  ASSERT_EQ(s->Unlock(nullptr), DD_OK);
+}
+
+std::vector<std::uint32_t> PixelsOf(IDirectDrawSurface7* s) {
+  DDSURFACEDESC2 desc;
+  EXPECT_EQ(s->Lock(nullptr, &desc, 0, nullptr), DD_OK);
+  const DWORD bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
+  std::vector<std::uint32_t> pixels;
+  for (DWORD y = 0; y < desc.dwHeight; ++y) {
+    const auto* row = static_cast<const BYTE*>(desc.lpSurface) + static_cast<std::ptrdiff_t>(y) * desc.lPitch;
+    for (DWORD x = 0; x < desc.dwWidth; ++x) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, row + x * bytes, bytes);
+      pixels.push_back(v);
+    }
+  }
+  EXPECT_EQ(s->Unlock(nullptr), DD_OK);
+  return pixels;
+}
+
+// Restores the keyed-copy loop of the processor when the test ends.
+struct TForcedLoop {
+  explicit TForcedLoop(ddraw::TKeyedLoop loop) : Previous(ddraw::ForceKeyedLoop(loop)) {}
+  ~TForcedLoop() { ddraw::ForceKeyedLoop(Previous); }
+  ddraw::TKeyedLoop Previous;
+};
+
+TEST_F(DDrawTest, ACopyWithinOneSurfaceReadsTheSourceAsItWasOnEveryLoop) {
+  // The blit of a surface onto itself must equal the same blit from an
+  // untouched copy of it, keyed or not, on every pixel size and loop.
+  constexpr int kW = 40;  // rows of five groups of eight and the rest
+  constexpr int kH = 6;
+  const struct {
+    const char* Name;
+    RECT Dest;
+    RECT Source;
+    bool Fast;       // BltFast to the destination's corner
+    DWORD Effects;   // mirror flags
+  } cases[] = {
+      {"right by one on the same rows", {1, 0, 40, 6}, {0, 0, 39, 6}, false, 0},
+      {"right by three", {3, 1, 40, 5}, {0, 1, 37, 5}, false, 0},
+      {"right by eight, a whole group", {8, 0, 40, 6}, {0, 0, 32, 6}, false, 0},
+      {"left by five", {0, 0, 35, 6}, {5, 0, 40, 6}, false, 0},
+      {"down by one", {0, 1, 40, 6}, {0, 0, 40, 5}, false, 0},
+      {"up by two", {0, 0, 40, 4}, {0, 2, 40, 6}, false, 0},
+      {"down and right", {2, 1, 39, 6}, {0, 0, 37, 5}, false, 0},
+      {"up and left", {0, 0, 37, 5}, {3, 1, 40, 6}, false, 0},
+      {"onto itself", {4, 1, 30, 5}, {4, 1, 30, 5}, false, 0},
+      {"stretched over itself", {0, 0, 40, 6}, {5, 1, 25, 4}, false, 0},
+      {"shrunk over itself", {10, 1, 30, 4}, {0, 0, 40, 6}, false, 0},
+      {"mirrored in place", {0, 0, 40, 6}, {0, 0, 40, 6}, false, DDBLTFX_MIRRORLEFTRIGHT | DDBLTFX_MIRRORUPDOWN},
+      {"BltFast right by two", {2, 0, 40, 6}, {0, 0, 38, 6}, true, 0},
+      {"BltFast down by one", {0, 1, 40, 6}, {0, 0, 40, 5}, true, 0},
+  };
+  const DWORD keys[] = {0x800080, 0xF81F, 0x42};  // by pixel size, below
+  const int sizes[] = {32, 16, 8};
+  for (ddraw::TKeyedLoop loop : {ddraw::TKeyedLoop::Avx2, ddraw::TKeyedLoop::Sse2, ddraw::TKeyedLoop::Plain}) {
+    SCOPED_TRACE("loop " + std::to_string(static_cast<int>(loop)));
+    if (!ddraw::HasKeyedLoop(loop)) {
+      ADD_FAILURE() << "this processor lacks the loop; the others are still checked";
+      continue;
+    }
+    TForcedLoop forced(loop);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(std::to_string(sizes[i]) + " bits");
+      for (const auto& c : cases) {
+        for (bool keyed : {true, false}) {
+          SCOPED_TRACE(std::string(c.Name) + (keyed ? ", keyed" : ""));
+          auto self = Offscreen(kW, kH, sizes[i]);
+          auto copy = Offscreen(kW, kH, sizes[i]);
+          auto expected = Offscreen(kW, kH, sizes[i]);
+          DDCOLORKEY key{keys[i], keys[i]};
+          for (IDirectDrawSurface7* s : {self.Get(), copy.Get(), expected.Get()}) {
+            Paint(s, keys[i]);
+            ASSERT_EQ(s->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+          }
+          RECT d = c.Dest;
+          RECT from = c.Source;
+          if (c.Fast) {
+            const DWORD flags = keyed ? DDBLTFAST_SRCCOLORKEY : DDBLTFAST_NOCOLORKEY;
+            const auto x = static_cast<DWORD>(d.left);
+            const auto y = static_cast<DWORD>(d.top);
+            ASSERT_EQ(expected->BltFast(x, y, copy, &from, flags), DD_OK);
+            ASSERT_EQ(self->BltFast(x, y, self, &from, flags), DD_OK);
+          } else {
+            DDBLTFX fx;
+            fx.dwDDFX = c.Effects;
+            const DWORD flags = (keyed ? DDBLT_KEYSRC : 0) | (c.Effects != 0 ? DDBLT_DDFX : 0);
+            ASSERT_EQ(expected->Blt(&d, copy, &from, flags, &fx), DD_OK);
+            ASSERT_EQ(self->Blt(&d, self, &from, flags, &fx), DD_OK);
+          }
+          EXPECT_EQ(PixelsOf(self), PixelsOf(expected));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(DDrawTest, ClippingAHugeRectangleKeepsItsProportions) {
+  // The destination spans more than a LONG can subtract: clipped to the
+  // surface, its visible part shows the last source column stretched.
+  auto src = Offscreen(4, 4);
+  auto dst = Offscreen(8, 4);
+  Fill(src, 0x111111, {0, 0, 3, 4});
+  Fill(src, 0x222222, {3, 0, 4, 4});
+  Fill(dst, 7, {0, 0, 8, 4});
+  TComPtr<IDirectDrawClipper> clipper;
+  ASSERT_EQ(DD->CreateClipper(0, clipper.Put(), nullptr), DD_OK);
+  ASSERT_EQ(dst->SetClipper(clipper), DD_OK);
+  RECT whole{0, 0, 4, 4};
+  RECT huge{INT32_MIN, 0, 8, 4};
+  ASSERT_EQ(dst->Blt(&huge, src, &whole, 0, nullptr), DD_OK);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(At(dst, x, 2), 0x222222u) << x;
+  // Wholly off the surface to the left, across the range: nothing drawn.
+  Fill(dst, 7, {0, 0, 8, 4});
+  RECT left{INT32_MIN, INT32_MIN, -1, INT32_MAX};
+  ASSERT_EQ(dst->Blt(&left, src, &whole, 0, nullptr), DD_OK);
+  EXPECT_EQ(PixelsOf(dst), std::vector<std::uint32_t>(32, 7));
 }
 
 TEST_F(DDrawTest, LockAndDeviceContextExcludeEachOther) {

@@ -15,12 +15,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/XServer.h"
 
 namespace {
 
@@ -43,7 +45,6 @@ class TProgramCopy {
   ~TProgramCopy() {
     std::error_code ignored;
     fs::remove_all(fPath, ignored);
-    fs::remove(fPath.string() + ".err", ignored);
   }
   const fs::path& Path() const { return fPath; }
 
@@ -81,37 +82,31 @@ std::string BitmapHeader(std::int32_t width, std::int32_t height) {
 
 class FaultsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    ASSERT_TRUE(fs::exists(kBin + "/vipla")) << "build the vipla target first";
-  }
+  void SetUp() override { ASSERT_TRUE(fs::exists(kBin + "/vipla")) << "build the vipla target first"; }
 
   std::unique_ptr<e2e::TGameProcess> Start(const std::vector<std::string>& commands,
                                            std::map<std::string, std::string> env = {}) {
     std::vector<std::string> args{"--seed", "1"};
     args.insert(args.end(), commands.begin(), commands.end());
     env.emplace("SDL_AUDIODRIVER", "dummy");
-    return std::make_unique<e2e::TGameProcess>((Copy.Path() / "vipla").string(), args, Copy.Path().string(), env,
-                                               ErrorFile());
+    return std::make_unique<e2e::TGameProcess>((Copy.Path() / "vipla").string(), args, Copy.Path().string(), env);
   }
 
-  // Standard error goes beside the copy, where the program cannot see it.
-  std::string ErrorFile() const { return Copy.Path().string() + ".err"; }
-
-  // The error comes up in the program's message box, which is closed with a key.
+  // The error comes up in the program's message box, which is closed with a
+  // key; its text is read from this run's standard error alone.
   void ExpectErrorBox(e2e::TGameProcess& game, const std::string& text) {
     if (game.CloseMessageBox(text, 15s)) return;
-    std::ifstream in(ErrorFile());
-    const std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ADD_FAILURE() << "no message box came up about " << text << "; standard error:\n" << errors;
+    ADD_FAILURE() << "no message box came up about " << text << "; standard error:\n" << game.ErrorText();
   }
 
   // Still running, then closed from outside as a user closes the window: the
   // loop ends and the program returns 0 (a sanitizer report would change that).
+  // With SDL's ALSA driver the process ends only once its hot-plug thread,
+  // at nice 19, has had the processor: seconds on a machine that is busy.
   static void CloseAndExpectCleanEnd(e2e::TGameProcess& game) {
     ASSERT_TRUE(game.Running()) << "the program ended on its own";
     ::kill(game.Pid(), SIGTERM);
-    EXPECT_EQ(game.WaitExit(10s), std::optional<int>(0));
+    EXPECT_EQ(game.WaitExit(30s), std::optional<int>(0));
   }
 
   // The console lines printed before the line holding `marker`.
@@ -213,8 +208,9 @@ TEST_F(FaultsTest, WithoutConfigTheStartUpShowsThreeLinesAndTheGameRuns) {
   EXPECT_EQ(startUp[0].rfind("Location: ", 0), 0u) << startUp[0];
   EXPECT_EQ(startUp[1].rfind("Orvane7: Version 7.2", 0), 0u) << startUp[1];
   EXPECT_EQ(startUp[2].rfind("Sound sampling rate: 11025Hz 16bit", 0), 0u) << startUp[2];
-  // The first game runs on the grid no maze was read into, at level 0.
-  std::this_thread::sleep_for(1500ms);
+  // The first game runs on the grid no maze was read into, at level 0: its
+  // first move meets the grid's zeros.
+  EXPECT_TRUE(game->WaitForLine("Game Over", 5s));
   CloseAndExpectCleanEnd(*game);
 }
 
@@ -275,7 +271,16 @@ TEST_F(FaultsTest, TheMazePickerOnAFolderThatIsGoneGivesABoxAndTheGameGoesOn) {
   EXPECT_TRUE(game->WaitForLine("szMazeName: Mazes\\Open.maz", 5s));
   game->Key("alt+n");  // New Game
   EXPECT_TRUE(game->WaitForLine("Starting New Game...", 5s));
-  std::this_thread::sleep_for(1s);
+  // The game goes on: the serpent moves on the board.
+  const std::optional<e2e::TShot> started = game->Screenshot();
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(testx::WaitUntil(
+      [&] {
+        const std::optional<e2e::TShot> now = game->Screenshot();
+        return now && now->Pixels != started->Pixels;
+      },
+      5s, 50ms))
+      << "the picture never changed";
   CloseAndExpectCleanEnd(*game);
 }
 

@@ -1,8 +1,8 @@
 #include "tests/e2e/GameProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,16 +10,17 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-extern char** environ;
-
 namespace e2e {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::string Quote(const std::string& s) {
   std::string q = "'";
@@ -28,6 +29,17 @@ std::string Quote(const std::string& s) {
     else q += c;
   }
   return q + "'";
+}
+
+// The first line of a command's output that starts with a window id.
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+int ExitOf(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid) {
+    return -1;
+  }
+  return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }
 
 }  // namespace
@@ -56,74 +68,97 @@ bool TShot::SavePng(const std::string& path) const {
 }
 
 TGameProcess::TGameProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
-                           const std::map<std::string, std::string>& env, const std::string& errorFile)
-    : fErrorFile(errorFile) {
-  std::error_code noFileYet;
-  if (!fErrorFile.empty()) fErrorStart = std::filesystem::file_size(fErrorFile, noFileYet);
-  if (noFileYet) fErrorStart = 0;
-  int fds[2];
-  if (::pipe(fds) != 0) return;
-  std::vector<std::string> envText;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry = *e;
-    std::string key = entry.substr(0, entry.find('='));
-    if (env.count(key) == 0) envText.push_back(entry);
+                           const std::map<std::string, std::string>& env, const std::string& errorFile) {
+  TGameOptions options;
+  options.Program = program;
+  options.Args = args;
+  options.Cwd = cwd;
+  options.Env = env;
+  options.ErrorFile = errorFile;
+  Start(options);
+}
+
+TGameProcess::TGameProcess(const TGameOptions& options) { Start(options); }
+
+void TGameProcess::Start(const TGameOptions& options) {
+  fErrorFile = options.ErrorFile;
+  testx::TChildSpec spec;
+  spec.Argv = {options.Program};
+  spec.Argv.insert(spec.Argv.end(), options.Args.begin(), options.Args.end());
+  spec.Env = options.Env;
+  spec.Unset = options.Unset;
+  spec.Cwd = options.Cwd;
+  const bool noDisplay = std::find(options.Unset.begin(), options.Unset.end(), "DISPLAY") != options.Unset.end();
+  if (auto it = options.Env.find("DISPLAY"); it != options.Env.end()) {
+    fDisplay = it->second;
+  } else if (!noDisplay) {
+    fDisplay = (options.Server != nullptr ? *options.Server : testx::TestServer()).Display();
+    spec.Env["DISPLAY"] = fDisplay;
   }
-  for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
 
-  std::vector<std::string> argText{program};
-  argText.insert(argText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  // The child runs in its folder; posix_spawn has no chdir, so go through a shell.
-  std::string script = "cd " + Quote(cwd) + " && exec \"$0\" \"$@\"";
-  if (!errorFile.empty()) script += " 2>>" + Quote(errorFile);
-  std::vector<char*> shellArgv{const_cast<char*>("/bin/sh"), const_cast<char*>("-c"), script.data()};
-  for (char* a : argv) shellArgv.push_back(a);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  if (::posix_spawn(&fPid, "/bin/sh", &actions, nullptr, shellArgv.data(), envp.data()) != 0) fPid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  fReader = std::thread([this, fd = fds[0]] { ReadLoop(fd); });
+  int out[2];
+  int err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return;
+  }
+  spec.Fds = {{STDOUT_FILENO, out[1]}, {STDERR_FILENO, err[1]}};
+  fPid = testx::SpawnInGroup(spec);
+  ::close(out[1]);
+  ::close(err[1]);
+  fReader = std::thread([this, o = out[0], e = err[0]] { ReadLoop(o, e); });
 }
 
 TGameProcess::~TGameProcess() {
-  if (fPid > 0 && Running()) {
-    ::kill(fPid, SIGTERM);
-    if (!WaitExit(std::chrono::seconds(3))) {
-      ::kill(fPid, SIGKILL);
-      WaitExit(std::chrono::seconds(3));
+  if (fPid > 0) testx::EndGroup(fPid, std::chrono::seconds(3));
+  if (fReader.joinable()) {
+    {
+      // The pipes close with the group; then whatever was left is read.
+      std::unique_lock guard(fLock);
+      fChanged.wait_for(guard, testx::Scaled(std::chrono::seconds(3)), [this] { return fReaderDone; });
     }
+    fStop = true;
+    fReader.join();
   }
-  if (fReader.joinable()) fReader.join();
 }
 
-void TGameProcess::ReadLoop(int fd) {
+void TGameProcess::ReadLoop(int out, int err) {
   std::string pending;
+  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
   char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    pending.append(buffer, static_cast<std::size_t>(n));
-    std::size_t pos;
-    while ((pos = pending.find('\n')) != std::string::npos) {
+  while (!fStop && (fds[0].fd >= 0 || fds[1].fd >= 0)) {
+    if (::poll(fds, 2, 100) <= 0) continue;
+    for (pollfd& p : fds) {
+      if (p.fd < 0 || p.revents == 0) continue;
+      const ssize_t n = ::read(p.fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        ::close(p.fd);
+        p.fd = -1;
+        continue;
+      }
+      const std::string chunk(buffer, static_cast<std::size_t>(n));
       std::lock_guard guard(fLock);
-      fLines.push_back(pending.substr(0, pos));
-      pending.erase(0, pos + 1);
+      if (p.fd == err) {
+        fErrors += chunk;
+        if (!fErrorFile.empty()) std::ofstream(fErrorFile, std::ios::app | std::ios::binary) << chunk;
+      } else {
+        pending += chunk;
+        for (std::size_t pos; (pos = pending.find('\n')) != std::string::npos;) {
+          fLines.push_back(pending.substr(0, pos));
+          pending.erase(0, pos + 1);
+        }
+      }
       fChanged.notify_all();
     }
   }
-  ::close(fd);
+  for (const pollfd& p : fds) {
+    if (p.fd >= 0) ::close(p.fd);
+  }
+  std::lock_guard guard(fLock);
+  fReaderDone = true;
+  fChanged.notify_all();
 }
 
 std::vector<std::string> TGameProcess::Lines() {
@@ -133,94 +168,87 @@ std::vector<std::string> TGameProcess::Lines() {
 
 bool TGameProcess::WaitForLine(const std::string& text, std::chrono::milliseconds timeout) {
   std::unique_lock guard(fLock);
-  return fChanged.wait_for(guard, timeout, [&] {
-    for (const std::string& line : fLines) {
-      if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
+  return fChanged.wait_for(guard, testx::Scaled(timeout), [&] {
+    return std::any_of(fLines.begin(), fLines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
   });
 }
 
 int TGameProcess::CountLines(const std::string& text) {
   std::lock_guard guard(fLock);
-  int n = 0;
-  for (const std::string& line : fLines) n += line.find(text) != std::string::npos;
-  return n;
+  return static_cast<int>(std::count_if(fLines.begin(), fLines.end(), [&](const std::string& line) {
+    return line.find(text) != std::string::npos;
+  }));
+}
+
+std::string TGameProcess::ErrorText() {
+  std::lock_guard guard(fLock);
+  return fErrors;
+}
+
+bool TGameProcess::WaitForErrorText(const std::string& text, std::chrono::milliseconds timeout) {
+  std::unique_lock guard(fLock);
+  return fChanged.wait_for(guard, testx::Scaled(timeout), [&] { return fErrors.find(text) != std::string::npos; });
+}
+
+int TGameProcess::X(const std::string& command, std::string* output) const {
+  return Run("DISPLAY=" + Quote(fDisplay) + " " + command, output);
 }
 
 std::string TGameProcess::WindowId(std::chrono::milliseconds timeout) {
   if (!fWindow.empty()) return fWindow;
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end && Running()) {
-    std::string out;
-    // The shell exec keeps the pid; the window carries _NET_WM_PID from SDL.
-    if (Run("xdotool search --onlyvisible --pid " + std::to_string(fPid), &out) == 0 ||
-        Run("xdotool search --onlyvisible --name '^Vipla$'", &out) == 0) {
-      std::string id = out.substr(0, out.find('\n'));
-      if (!id.empty()) {
-        fWindow = id;
-        return fWindow;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return {};
+  // SDL puts the program's pid on its window (_NET_WM_PID).
+  testx::WaitUntil(
+      [&] {
+        std::string out;
+        if (X("xdotool search --onlyvisible --pid " + std::to_string(fPid), &out) == 0) fWindow = FirstLine(out);
+        return !fWindow.empty() || !Running();
+      },
+      timeout, std::chrono::milliseconds(50));
+  return fWindow;
 }
 
-void TGameProcess::Key(const std::string& keys) {
-  Run("xdotool key --window " + WindowId() + " --delay 30 " + keys);
-}
-void TGameProcess::KeyDown(const std::string& key) { Run("xdotool keydown --window " + WindowId() + " " + key); }
-void TGameProcess::KeyUp(const std::string& key) { Run("xdotool keyup --window " + WindowId() + " " + key); }
+void TGameProcess::Key(const std::string& keys) { X("xdotool key --window " + WindowId() + " --delay 30 " + keys); }
+void TGameProcess::KeyDown(const std::string& key) { X("xdotool keydown --window " + WindowId() + " " + key); }
+void TGameProcess::KeyUp(const std::string& key) { X("xdotool keyup --window " + WindowId() + " " + key); }
 void TGameProcess::Type(const std::string& text) {
-  Run("xdotool type --window " + WindowId() + " --delay 20 " + Quote(text));
+  X("xdotool type --window " + WindowId() + " --delay 20 " + Quote(text));
 }
+// --sync: the click goes once the pointer is there, so SDL has seen it arrive.
 void TGameProcess::Click(int x, int y) {
-  Run("xdotool mousemove --window " + WindowId() + " " + std::to_string(x) + " " + std::to_string(y) +
-      " sleep 0.1 click 1");
+  X("xdotool mousemove --window " + WindowId() + " --sync " + std::to_string(x) + " " + std::to_string(y) +
+    " click 1");
 }
 void TGameProcess::DoubleClick(int x, int y) {
-  Run("xdotool mousemove --window " + WindowId() + " " + std::to_string(x) + " " + std::to_string(y) +
-      " sleep 0.1 click --repeat 2 --delay 80 1");
+  X("xdotool mousemove --window " + WindowId() + " --sync " + std::to_string(x) + " " + std::to_string(y) +
+    " click --repeat 2 --delay 80 1");
 }
 
-std::vector<std::string> TGameProcess::BoxLines() const {
-  std::vector<std::string> lines;
-  std::ifstream in(fErrorFile, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(fErrorStart));
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // Whole lines only: one still being written counts once it ends.
-  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    if (text.compare(start, 8, "[Vipla] ") == 0) lines.push_back(text.substr(start, end - start));
-  }
-  return lines;
+bool TGameProcess::CloseWindow() {
+  const std::string id = WindowId();
+  return !id.empty() && X(std::string(VIPLA_CLOSE_WINDOW_TOOL) + " " + id) == 0;
 }
 
 bool TGameProcess::WaitForMessageBox(const std::string& text, std::chrono::milliseconds timeout) {
-  if (fErrorFile.empty()) return false;
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  do {
-    const std::vector<std::string> boxes = BoxLines();
-    if (boxes.size() > fBoxesSeen) return boxes[fBoxesSeen++].find(text) != std::string::npos;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (std::chrono::steady_clock::now() < end && Running());
-  return false;
-}
-
-// The pointer is moved with --sync: xdotool returns once the X server has it there.
-void TGameProcess::Wheel(int x, int y, int notches) {
-  Run("xdotool mousemove --sync --window " + WindowId() + " " + std::to_string(x) + " " + std::to_string(y) +
-      " click --repeat " + std::to_string(notches < 0 ? -notches : notches) + " --delay 50 " + (notches < 0 ? "5" : "4"));
-}
-void TGameProcess::Drag(int x0, int y0, int x1, int y1) {
-  const std::string id = WindowId();
-  auto move = [&id](int x, int y) {
-    return " mousemove --sync --window " + id + " " + std::to_string(x) + " " + std::to_string(y);
+  // The box lines of this run's standard error; whole lines only: one still
+  // being written counts once it ends.
+  auto boxes = [this] {
+    std::vector<std::string> lines;
+    const std::string errors = ErrorText();
+    for (std::size_t start = 0, end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
+      if (errors.compare(start, 8, "[Vipla] ") == 0) lines.push_back(errors.substr(start, end - start));
+    }
+    return lines;
   };
-  Run("xdotool" + move(x0, y0) + " mousedown 1" + move((x0 + x1) / 2, (y0 + y1) / 2) + move(x1, y1) + " mouseup 1");
-}
-void TGameProcess::Resize(int width, int height) {
-  Run("xdotool windowsize --sync " + WindowId() + " " + std::to_string(width) + " " + std::to_string(height));
+  std::vector<std::string> seen;
+  testx::WaitUntil(
+      [&] {
+        seen = boxes();
+        return seen.size() > fBoxesSeen || !Running();
+      },
+      timeout);
+  if (seen.size() <= fBoxesSeen) return false;
+  return seen[fBoxesSeen++].find(text) != std::string::npos;
 }
 
 bool TGameProcess::CloseMessageBox(const std::string& text, std::chrono::milliseconds timeout) {
@@ -230,12 +258,29 @@ bool TGameProcess::CloseMessageBox(const std::string& text, std::chrono::millise
   return true;
 }
 
+void TGameProcess::Wheel(int x, int y, int notches) {
+  X("xdotool mousemove --sync --window " + WindowId() + " " + std::to_string(x) + " " + std::to_string(y) +
+    " click --repeat " + std::to_string(notches < 0 ? -notches : notches) + " --delay 50 " + (notches < 0 ? "5" : "4"));
+}
+
+void TGameProcess::Drag(int x0, int y0, int x1, int y1) {
+  const std::string id = WindowId();
+  auto move = [&id](int x, int y) {
+    return " mousemove --sync --window " + id + " " + std::to_string(x) + " " + std::to_string(y);
+  };
+  X("xdotool" + move(x0, y0) + " mousedown 1" + move((x0 + x1) / 2, (y0 + y1) / 2) + move(x1, y1) + " mouseup 1");
+}
+
+void TGameProcess::Resize(int width, int height) {
+  X("xdotool windowsize --sync " + WindowId() + " " + std::to_string(width) + " " + std::to_string(height));
+}
+
 namespace {
 
 // The window's content straight from the X server: ImageMagick's import takes
 // most of a second for a 1440 x 1080 window on a loaded machine.
-std::optional<TShot> ReadWindow(const std::string& id) {
-  Display* display = XOpenDisplay(nullptr);
+std::optional<TShot> ReadWindow(const std::string& displayName, const std::string& id) {
+  Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return std::nullopt;
   std::optional<TShot> shot;
   const auto window = static_cast<Window>(std::strtoul(id.c_str(), nullptr, 0));
@@ -268,9 +313,12 @@ std::optional<TShot> ReadWindow(const std::string& id) {
 std::optional<TShot> TGameProcess::Screenshot() {
   std::string id = WindowId();
   if (id.empty()) return std::nullopt;
-  if (std::optional<TShot> shot = ReadWindow(id)) return shot;
-  std::string path = (std::filesystem::temp_directory_path() / ("vipla-shot-" + std::to_string(fPid) + ".bmp")).string();
-  if (Run("import -window " + id + " BMP3:" + Quote(path)) != 0) return std::nullopt;
+  if (std::optional<TShot> shot = ReadWindow(fDisplay, id)) return shot;
+  static std::atomic<int> counter{0};
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("vipla-shot-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".bmp"))
+                               .string();
+  if (X("import -window " + id + " BMP3:" + Quote(path)) != 0) return std::nullopt;
   SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
   std::remove(path.c_str());
   if (loaded == nullptr) return std::nullopt;
@@ -290,25 +338,48 @@ std::optional<TShot> TGameProcess::Screenshot() {
   return shot;
 }
 
+bool TGameProcess::WaitUntilIdle(std::chrono::milliseconds timeout) {
+  // The system call the main thread sleeps in, from /proc: poll with a timeout
+  // of -1, or ppoll with no timeout at all.
+#if defined(__x86_64__)
+  constexpr long kPoll = 7;
+  constexpr long kPpoll = 271;
+#elif defined(__aarch64__)
+  constexpr long kPoll = -1;
+  constexpr long kPpoll = 73;
+#endif
+  const std::string path = "/proc/" + std::to_string(fPid) + "/task/" + std::to_string(fPid) + "/syscall";
+  return testx::WaitUntil(
+      [&] {
+        std::ifstream in(path);
+        long call = -2;
+        std::string fds, count, wait;
+        if (!(in >> call >> fds >> count >> wait)) return false;
+        const unsigned long long value = std::strtoull(wait.c_str(), nullptr, 16);
+        return (call == kPoll && value == 0xFFFFFFFFull) || (call == kPpoll && value == 0);
+      },
+      timeout, std::chrono::milliseconds(10));
+}
+
 std::optional<int> TGameProcess::WaitExit(std::chrono::milliseconds timeout) {
-  if (fStatus) return fStatus;
-  if (fPid <= 0) return std::nullopt;
-  auto end = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    pid_t r = ::waitpid(fPid, &status, WNOHANG);
-    if (r == fPid) {
-      fStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return fStatus;
-    }
-    if (r < 0 || std::chrono::steady_clock::now() >= end) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  if (fStatus || fPid <= 0) return fStatus;
+  // The ended program is not reaped here: its group is ended, and the number
+  // freed, only by the destructor.
+  testx::WaitUntil(
+      [&] {
+        const int status = ExitOf(fPid);
+        if (status >= 0) fStatus = status;
+        return fStatus.has_value();
+      },
+      timeout, std::chrono::milliseconds(10));
+  return fStatus;
 }
 
 bool TGameProcess::Running() {
-  if (fStatus) return false;
-  return !WaitExit(std::chrono::milliseconds(0)).has_value();
+  if (fStatus || fPid <= 0) return false;
+  const int status = ExitOf(fPid);
+  if (status >= 0) fStatus = status;
+  return !fStatus.has_value();
 }
 
 }  // namespace e2e

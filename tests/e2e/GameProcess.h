@@ -1,10 +1,13 @@
-// Drives the real program for end-to-end tests: starts it under the test's X
-// server, reads its standard output line by line, sends keys and clicks with
-// xdotool, and reads the window back with ImageMagick's import.
+// Drives the real program for end-to-end tests: starts it in a process group
+// of its own on the test's own X server, reads its standard output line by
+// line and its standard error whole, sends keys and clicks with xdotool, and
+// reads the window back with ImageMagick's import. Every wait polls with a
+// deadline scaled for sanitizer builds (testx::Scaled).
 #pragma once
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/XServer.h"
 
 namespace e2e {
 
@@ -29,17 +34,35 @@ struct TShot {
 // Runs a shell command, returns its exit status and standard output.
 int Run(const std::string& command, std::string* output = nullptr);
 
+// How to start the program.
+struct TGameOptions {
+  std::string Program;
+  std::vector<std::string> Args;
+  std::string Cwd;
+  std::map<std::string, std::string> Env;  // added variables
+  std::vector<std::string> Unset;          // variables taken away ("DISPLAY", "WAYLAND_DISPLAY")
+  // The X server to show on; null: the test's own (testx::TestServer), unless
+  // DISPLAY is set in Env or unset.
+  testx::TXServer* Server = nullptr;
+  // When not empty, the program's standard error is also appended there.
+  std::string ErrorFile;
+};
+
 class TGameProcess {
  public:
   // program: path of the executable; cwd: its working folder; env: added variables;
-  // errorFile: when not empty, the program's standard error is appended there.
+  // errorFile: when not empty, the program's standard error is also appended there.
   TGameProcess(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
                const std::map<std::string, std::string>& env = {}, const std::string& errorFile = {});
+  explicit TGameProcess(const TGameOptions& options);
+  // Ends the program's whole process group (SIGTERM, then SIGKILL).
   ~TGameProcess();
   TGameProcess(const TGameProcess&) = delete;
   TGameProcess& operator=(const TGameProcess&) = delete;
 
   pid_t Pid() const { return fPid; }
+  // The DISPLAY the program was given (empty: none).
+  const std::string& Display() const { return fDisplay; }
 
   // Every line the program printed so far.
   std::vector<std::string> Lines();
@@ -48,7 +71,13 @@ class TGameProcess {
   // How many printed lines contain `text`.
   int CountLines(const std::string& text);
 
-  // The X window of the program (searched by pid, then by title), or empty.
+  // Everything this program wrote on standard error so far (its own, never
+  // another test's or another run's).
+  std::string ErrorText();
+  // Waits until its standard error contains `text`; true when it did in time.
+  bool WaitForErrorText(const std::string& text, std::chrono::milliseconds timeout);
+
+  // The X window of the program (found by its pid), or empty.
   std::string WindowId(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
   // xdotool key names ("Left", "grave", "alt+n", "Return").
@@ -56,7 +85,7 @@ class TGameProcess {
   void KeyDown(const std::string& key);
   void KeyUp(const std::string& key);
   void Type(const std::string& text);
-  // A click at window coordinates.
+  // A click at window coordinates, once the pointer is there.
   void Click(int x, int y);
   void DoubleClick(int x, int y);
   // The wheel turned at window coordinates: notches away from the user, negative towards.
@@ -65,36 +94,46 @@ class TGameProcess {
   void Drag(int x0, int y0, int x1, int y1);
   // The window's size (without a window manager the picture follows at once).
   void Resize(int width, int height);
+  // Asks the window to close, as its close button does.
+  bool CloseWindow();
 
   // The program draws its message boxes inside its window and writes each
   // box's text to its standard error as "[Vipla] text". These wait for the
-  // next box of this run to come up (it needs the errorFile) and tell whether
-  // its text holds `text`; the second then closes it with Escape.
+  // next box of this run to come up and tell whether its text holds `text`;
+  // the second then closes it with Escape.
   bool WaitForMessageBox(const std::string& text, std::chrono::milliseconds timeout);
   bool CloseMessageBox(const std::string& text, std::chrono::milliseconds timeout);
 
   // The window's content as it is on screen now.
   std::optional<TShot> Screenshot();
 
+  // Waits until the program's main thread is blocked waiting for events with
+  // no timeout (no timer due, nothing to draw); true when it was in time.
+  bool WaitUntilIdle(std::chrono::milliseconds timeout);
+
   // Exit status once the program has ended within the timeout, else empty.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout);
   bool Running();
 
  private:
-  void ReadLoop(int fd);
-  // The box lines this run wrote to the error file so far.
-  std::vector<std::string> BoxLines() const;
+  void Start(const TGameOptions& options);
+  void ReadLoop(int out, int err);
+  // Runs an X client command on the program's display.
+  int X(const std::string& command, std::string* output = nullptr) const;
 
   pid_t fPid = -1;
+  std::string fDisplay;
+  std::string fErrorFile;
   std::thread fReader;
+  std::atomic<bool> fStop{false};
   std::mutex fLock;
   std::condition_variable fChanged;
   std::vector<std::string> fLines;
+  std::string fErrors;
+  bool fReaderDone = false;
   std::optional<int> fStatus;
   std::string fWindow;
-  std::string fErrorFile;
-  std::uintmax_t fErrorStart = 0;  // the error file's size before this run: earlier runs wrote that
-  std::size_t fBoxesSeen = 0;      // boxes already waited for
+  std::size_t fBoxesSeen = 0;  // boxes already waited for
 };
 
 }  // namespace e2e

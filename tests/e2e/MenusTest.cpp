@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/XServer.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -48,6 +49,7 @@ constexpr TSpot kLOkB{604, 156};
 constexpr TSpot kCEdit{399, 464};
 constexpr TSpot kMemo{400, 520};
 constexpr TSpot kLevelGB{520, 170};  // inside the group box, clear of its controls
+constexpr TSpot kMazeGB{520, 330};   // inside the maze picker, clear of its controls
 // The track bar's channel runs from 540 (level 1) to 666 (level 10) at y 112.
 constexpr TSpot LevelSpot(int level) { return {540 + 14 * (level - 1), 112}; }
 // Rows of the maze list, 16 pixels each from y 218.
@@ -57,27 +59,15 @@ constexpr TSpot Cell(int col, int row) { return {50 + 35 * col + 17, 60 + 35 * r
 
 class MenusE2E : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
-  }
-
-  void TearDown() override {
-    game.reset();
-    std::error_code ignored;
-    if (!errorFile.empty()) fs::remove(errorFile, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) << "build the vipla target first"; }
 
   // Starts the program with these console lines and waits until it has run them all.
   void Start(std::vector<std::string> args) {
     args.insert(args.begin(), {"--seed", "7"});
     for (const char* a : {"+SVSHOWMOVES", "1"}) args.emplace_back(a);
-    errorFile = (fs::temp_directory_path() / ("vipla-menus-" + std::to_string(::getpid()) + ".err")).string();
-    std::error_code ignored;
-    fs::remove(errorFile, ignored);
+    // Its standard error, where its boxes' texts go, is read from the process itself.
     game = std::make_unique<e2e::TGameProcess>(std::string(VIPLA_BIN_DIR) + "/vipla", args, VIPLA_BIN_DIR,
-                                               std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}},
-                                               errorFile);
+                                               std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}});
     ASSERT_TRUE(game->WaitForLine("svShowMoves: 1", 10s)) << Printed();
     ASSERT_FALSE(game->WindowId().empty());
     auto shot = game->Screenshot();
@@ -102,13 +92,7 @@ class MenusE2E : public ::testing::Test {
   }
   // Waits until `text` has been printed `times` times.
   bool WaitCount(const std::string& text, int times, std::chrono::milliseconds timeout = 5s) {
-    auto end = std::chrono::steady_clock::now() + timeout;
-    while (Count(text) < times) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      game->WaitForLine(text, 50ms);
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return testx::WaitUntil([&] { return Count(text) >= times; }, timeout);
   }
 
   void Click(TSpot at) { game->Click(picture->X(at.X), picture->Y(at.Y)); }
@@ -118,14 +102,14 @@ class MenusE2E : public ::testing::Test {
   // Takes screenshots until `ready` holds for one, or the time is up.
   template <class F>
   std::optional<e2e::TShot> ShotWhen(F ready, std::chrono::milliseconds timeout = 3s) {
-    auto end = std::chrono::steady_clock::now() + timeout;
     std::optional<e2e::TShot> shot;
-    do {
-      shot = game->Screenshot();
-      if (shot && ready(*shot)) return shot;
-      std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return std::nullopt;
+    const bool seen = testx::WaitUntil(
+        [&] {
+          shot = game->Screenshot();
+          return shot && ready(*shot);
+        },
+        timeout, 1ms);
+    return seen ? shot : std::nullopt;
   }
 
   void Save(const e2e::TShot& shot, const std::string& name) {
@@ -136,7 +120,6 @@ class MenusE2E : public ::testing::Test {
 
   std::unique_ptr<e2e::TGameProcess> game;
   std::unique_ptr<TPicture> picture;
-  std::string errorFile;  // the program's standard error, where its boxes' texts go
 };
 
 // Start-up lines that leave the keyboard with the window itself: the menu is
@@ -228,12 +211,16 @@ TEST_F(MenusE2E, MenuButtonsWorkByMouseAndByAccelerator) {
 
 TEST_F(MenusE2E, MazePickerChangesTheMazeOfTheNextGame) {
   Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "10", "+NEW_GAME"});
-  std::this_thread::sleep_for(200ms);  // a few ticks: the board is drawn
-  auto open = game->Screenshot();
-  ASSERT_TRUE(open);
+  // The board is drawn once the serpent is seen to move.
+  auto first = game->Screenshot();
+  ASSERT_TRUE(first);
+  auto open = ShotWhen([&](const e2e::TShot& s) { return s.Pixels != first->Pixels; });
+  ASSERT_TRUE(open) << "the game never drew a move";
 
   Click(kMazeB);
-  auto picker = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, MazeRow(0)) != Pixel(*open, MazeRow(0)); });
+  auto picker = ShotWhen([&](const e2e::TShot& s) {
+    return Pixel(s, kMazeGB) == kButtonFace && Pixel(s, MazeRow(0)) != Pixel(*open, MazeRow(0));
+  });
   ASSERT_TRUE(picker) << "the maze picker did not open";
   Save(*picker, "maze-picker");
   // Corridors, Frame, Gates, Open...: a double click on Frame closes and applies.
@@ -251,7 +238,10 @@ TEST_F(MenusE2E, MazePickerChangesTheMazeOfTheNextGame) {
 
 TEST_F(MenusE2E, GameOverShowsOverThePictureWhileTheConsoleIsClosed) {
   Start({"+SZMAZENAME", "Frame.maz", "+LEVEL", "10", "+SVREADYSTART", "0", "+SHOW_MENU", "+PAUSE"});
-  game->Key("grave grave");  // opening the console clears the start-up lines
+  // Opening the console clears the start-up lines: seen open, then closed again.
+  game->Key("grave");
+  ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) == kButtonFace; }));
+  game->Key("grave");
   auto quiet = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) != kButtonFace; });
   ASSERT_TRUE(quiet);
   // Light text in the band right of the status box, clear of the title art.
@@ -323,7 +313,6 @@ constexpr TRect kFocusable[] = {
     {"Exit", 304, 304, 417, 329},     {"track", 528, 96, 678, 141},     {"level OK", 560, 144, 649, 169},
     {"list", 528, 216, 681, 305},     {"maze OK", 560, 320, 651, 345},
 };
-constexpr TSpot kMazeGB{520, 330};   // inside the maze picker, clear of its controls
 constexpr TSpot kMOkB{605, 332};
 constexpr TSpot kListDownArrow{528 + 153 - 1 - 8, 216 + 89 - 8};
 

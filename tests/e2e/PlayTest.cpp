@@ -12,19 +12,19 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/XServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 const std::string kBin = VIPLA_BIN_DIR;
 
@@ -160,7 +160,6 @@ std::vector<std::uint32_t> ScoreBand(const TPictureView& view) {
 class PlayTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     ASSERT_TRUE(fs::exists(kBin + "/vipla")) << "build the vipla target first";
     ASSERT_EQ(Tiles.Count(), 24u);
   }
@@ -169,9 +168,12 @@ class PlayTest : public testing::Test {
   TScratch Scratch;
 };
 
-TEST_F(PlayTest, TheHeadMovesOneCellPerTickAtTheLevelsInterval) {
+// How fast the ticks come is measured by bench/GameMeasure.sh, not here: a
+// screenshot can be late on a busy machine.
+TEST_F(PlayTest, TheHeadMovesOneCellAtATimeWrappingAtTheEdge) {
   const std::string maze = WriteRowMaze(Scratch.Path());
-  // Level 1: a move every 600 ms; with seed 7 the food lies behind the serpent.
+  // Level 1: a move every 600 ms, several screenshots apart; with seed 7 the
+  // food lies behind the serpent.
   e2e::TGameProcess game(kBin + "/vipla",
                          {"--seed", "7", "+SZMAZENAME", maze, "+LEVEL", "1", "+SVREADYSTART", "0", "+NEW_GAME",
                           "+SHOW_MENU"},
@@ -179,38 +181,30 @@ TEST_F(PlayTest, TheHeadMovesOneCellPerTickAtTheLevelsInterval) {
   ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
   ASSERT_FALSE(game.WindowId().empty());
 
-  struct TSeen {
-    Clock::time_point At;
-    int Col;
-  };
-  std::vector<TSeen> changes;
-  // Seven places take about 4.2 s; a loaded machine that screenshots slowly gets longer.
-  const auto end = Clock::now() + 6500ms;
-  while (Clock::now() < end && changes.size() < 7) {
-    const auto before = Clock::now();
-    std::optional<e2e::TShot> shot = game.Screenshot();
-    ASSERT_TRUE(shot.has_value());
-    const TPictureView view(*shot);
-    const int col = Tiles.HeadColumn(view);
-    if (col < 0) continue;  // before the first tick only the background shows
-    if (changes.empty() || changes.back().Col != col) changes.push_back({before + (Clock::now() - before) / 2, col});
+  std::vector<int> places;
+  testx::WaitUntil(
+      [&] {
+        std::optional<e2e::TShot> shot = game.Screenshot();
+        if (!shot) return true;
+        const int col = Tiles.HeadColumn(TPictureView(*shot));
+        // Before the first tick only the background shows.
+        if (col >= 0 && (places.empty() || places.back() != col)) places.push_back(col);
+        return places.size() >= 7;
+      },
+      15s, 1ms);
+  ASSERT_GE(places.size(), 4u) << "the head was seen in too few places";
+  for (std::size_t i = 1; i < places.size(); ++i) {
+    EXPECT_EQ(places[i], (places[i - 1] + 19) % 20) << "one cell to the left, wrapping at column 0";
   }
-  ASSERT_GE(changes.size(), 4u) << "the head was seen in too few places";
-  for (std::size_t i = 1; i < changes.size(); ++i) {
-    EXPECT_EQ(changes[i].Col, (changes[i - 1].Col + 19) % 20) << "one cell to the left, wrapping at column 0";
-  }
-  const double ms =
-      std::chrono::duration<double, std::milli>(changes.back().At - changes.front().At).count() / (changes.size() - 1);
-  EXPECT_GT(ms, 450.0);
-  EXPECT_LT(ms, 750.0);
 }
 
 TEST_F(PlayTest, FoodEatenRaisesTheScoreAndItsSoundReachesTheOutput) {
   const std::string maze = WriteRowMaze(Scratch.Path());
   const fs::path audio = Scratch.Path() / "out.raw";
-  // Level 5, a move every 290 ms; with seed 1 the food lies five moves ahead.
+  // Level 1, a move every 600 ms; with seed 1 the food lies five moves ahead,
+  // which leaves seconds to read the score line before the meal.
   e2e::TGameProcess game(kBin + "/vipla",
-                         {"--seed", "1", "+SZMAZENAME", maze, "+LEVEL", "5", "+SVREADYSTART", "0", "+NEW_GAME",
+                         {"--seed", "1", "+SZMAZENAME", maze, "+LEVEL", "1", "+SVREADYSTART", "0", "+NEW_GAME",
                           "+SHOW_MENU"},
                          kBin, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}});
   ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
@@ -218,36 +212,45 @@ TEST_F(PlayTest, FoodEatenRaisesTheScoreAndItsSoundReachesTheOutput) {
 
   // The first moves, before the meal: the score line as it reads "Score: 0".
   std::optional<std::vector<std::uint32_t>> before;
-  const auto deadline = Clock::now() + 5s;
-  while (!before && Clock::now() < deadline) {
-    std::optional<e2e::TShot> shot = game.Screenshot();
-    ASSERT_TRUE(shot.has_value());
-    const TPictureView view(*shot);
-    if (Tiles.HeadColumn(view) >= 0 && game.CountLines("is being played") == 0) before = ScoreBand(view);
-  }
+  testx::WaitUntil(
+      [&] {
+        std::optional<e2e::TShot> shot = game.Screenshot();
+        if (!shot) return false;
+        const TPictureView view(*shot);
+        if (Tiles.HeadColumn(view) >= 0 && game.CountLines("is being played") == 0) before = ScoreBand(view);
+        return before.has_value() || game.CountLines("is being played") > 0;
+      },
+      5s, 1ms);
   ASSERT_TRUE(before.has_value()) << "no frame of the game before the meal";
 
   ASSERT_TRUE(game.WaitForLine("Sound\\Food.wav is being played", 8s));
-  std::this_thread::sleep_for(100ms);  // the drawing of the same tick reaches the window
-  std::optional<e2e::TShot> shot = game.Screenshot();
-  ASSERT_TRUE(shot.has_value());
-  const std::vector<std::uint32_t> after = ScoreBand(TPictureView(*shot));
-  EXPECT_NE(after, *before) << "the score line did not change";
+  // The drawing of the same tick reaches the window.
+  std::vector<std::uint32_t> after;
+  EXPECT_TRUE(testx::WaitUntil(
+      [&] {
+        std::optional<e2e::TShot> shot = game.Screenshot();
+        if (shot) after = ScoreBand(TPictureView(*shot));
+        return !after.empty() && after != *before;
+      },
+      3s, 1ms))
+      << "the score line did not change";
   EXPECT_EQ(after.size(), before->size());
 
   // The disk driver writes at real-time pace: wait for the sound in the file.
   int loudest = 0;
-  for (const auto until = Clock::now() + 3s; loudest < 1000 && Clock::now() < until;) {
-    std::ifstream in(audio, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                     (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-      loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
-    }
-    if (loudest < 1000) std::this_thread::sleep_for(100ms);
-  }
-  EXPECT_GE(loudest, 1000) << "no sound in " << audio;
+  const bool heard = testx::WaitUntil(
+      [&] {
+        std::ifstream in(audio, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+          const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                         (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+          loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+        }
+        return loudest >= 1000;
+      },
+      3s, 100ms);
+  EXPECT_TRUE(heard) << "no sound in " << audio << " (loudest sample " << loudest << ")";
 }
 
 TEST_F(PlayTest, EndsWhenToldAndWritesNothingToDisk) {
@@ -261,15 +264,35 @@ TEST_F(PlayTest, EndsWhenToldAndWritesNothingToDisk) {
   };
   const std::vector<std::string> programFiles = listing(kBin);
 
-  {
-    // The window's close button and a termination signal both reach the loop as a quit.
-    e2e::TGameProcess game(kBin + "/vipla", {"+NEW_GAME", "+SHOW_MENU"}, Scratch.Path().string(),
-                           {{"SDL_AUDIODRIVER", "dummy"}});
+  // A termination signal, an interrupt and the window's close button all reach
+  // the loop as a quit, also when it waits for events with no timeout.
+  const struct {
+    const char* Name;
+    bool Playing;
+    int Signal;  // 0: the window's close button
+  } ways[] = {
+      {"SIGTERM while a game plays", true, SIGTERM},
+      {"SIGTERM at the idle menu", false, SIGTERM},
+      {"SIGINT at the idle menu", false, SIGINT},
+      {"the window closed", true, 0},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Name);
+    const std::vector<std::string> args =
+        way.Playing ? std::vector<std::string>{"+NEW_GAME", "+SHOW_MENU"} : std::vector<std::string>{};
+    e2e::TGameProcess game(kBin + "/vipla", args, Scratch.Path().string(), {{"SDL_AUDIODRIVER", "dummy"}});
     ASSERT_TRUE(game.WaitForLine("Execing CONFIG.CFG", 10s));
     ASSERT_FALSE(game.WindowId().empty());
-    std::this_thread::sleep_for(300ms);
-    ::kill(game.Pid(), SIGTERM);
+    if (!way.Playing) {
+      ASSERT_TRUE(game.WaitUntilIdle(10s)) << "the loop never waited for events alone";
+    }
+    if (way.Signal != 0) {
+      ::kill(game.Pid(), way.Signal);
+    } else {
+      ASSERT_TRUE(game.CloseWindow());
+    }
     EXPECT_EQ(game.WaitExit(5s), std::optional<int>(0));
+    EXPECT_EQ(game.ErrorText(), "");
   }
   {
     e2e::TGameProcess game(kBin + "/vipla", {"+QUIT"}, Scratch.Path().string(), {{"SDL_AUDIODRIVER", "dummy"}});
@@ -277,6 +300,38 @@ TEST_F(PlayTest, EndsWhenToldAndWritesNothingToDisk) {
   }
   EXPECT_EQ(listing(Scratch.Path()), std::vector<std::string>{(Scratch.Path() / "CONFIG.CFG").string()});
   EXPECT_EQ(listing(kBin).size(), programFiles.size()) << "nothing new beside the program";
+}
+
+TEST(Launch, WithoutADisplayItSaysSoAndEnds) {
+  // Nothing to show on: one line on standard error and status 1, never a run
+  // that nobody sees; a driver asked for on purpose still runs.
+  const struct {
+    const char* Name;
+    std::map<std::string, std::string> Env;
+    std::vector<std::string> Unset;
+    std::optional<int> Status;
+    std::string Error;
+  } cases[] = {
+      {"no display named", {}, {"DISPLAY", "WAYLAND_DISPLAY"}, 1,
+       "vipla: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
+      {"a display that does not answer", {{"DISPLAY", ":65000"}}, {"WAYLAND_DISPLAY"}, 1,
+       "vipla: no display to open a window on (nothing answers on DISPLAY :65000)\n"},
+      {"a headless driver on purpose", {{"SDL_VIDEODRIVER", "dummy"}}, {"DISPLAY", "WAYLAND_DISPLAY"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    e2e::TGameOptions options;
+    options.Program = kBin + "/vipla";
+    options.Args = {"+QUIT"};
+    options.Cwd = kBin;
+    options.Env = c.Env;
+    options.Env["SDL_AUDIODRIVER"] = "dummy";
+    options.Unset = c.Unset;
+    e2e::TGameProcess game(options);
+    EXPECT_EQ(game.WaitExit(10s), c.Status);
+    EXPECT_TRUE(testx::WaitUntil([&] { return game.ErrorText().size() >= c.Error.size(); }, 2s));
+    EXPECT_EQ(game.ErrorText(), c.Error);
+  }
 }
 
 TEST(Launch, HelpVersionAndMistakesAnswerWithoutAWindow) {

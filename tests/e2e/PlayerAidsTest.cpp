@@ -64,7 +64,6 @@ constexpr std::uint32_t kMark = 0xFF3020;
 class PlayerAidsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
     if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
   }
 

@@ -107,6 +107,7 @@ class TXServer {
     }
   }
   bool Ready() const { return !fDisplay.empty(); }
+  const std::string& Display() const { return fDisplay; }
 
  private:
   std::unique_ptr<TChild> fServer;
@@ -159,7 +160,8 @@ class WindowE2E : public ::testing::Test {
   void Start() {
     game = std::make_unique<e2e::TGameProcess>(std::string(VIPLA_BIN_DIR) + "/vipla",
                                                std::vector<std::string>{"+SVSHOWMOVES", "1"}, VIPLA_BIN_DIR,
-                                               std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}});
+                                               std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"},
+                                                                                  {"DISPLAY", server->Display()}});
     ASSERT_TRUE(game->WaitForLine("svShowMoves: 1", 10s));
     ASSERT_FALSE(game->WindowId().empty());
   }

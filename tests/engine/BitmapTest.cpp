@@ -87,9 +87,13 @@ TEST_F(BitmapTest, ColorMatchWithInvalidColourOnlyReads) {
   EXPECT_EQ(DDColorMatch(s, CLR_INVALID), 0x00ABCDEFu);
   EXPECT_EQ(DDColorMatch(s, RGB(1, 2, 3)), 0x010203u);
   EXPECT_EQ(SurfacePixel(s, 0, 0), 0x00ABCDEFu);  // put back
-  // A surface that stays busy... is waited for; a lost one gives the invalid colour.
+  // A surface busy for a while is waited for; one busy for good, or a lost
+  // one, gives the invalid colour.
   Display.FailCall("Lock", DDERR_WASSTILLDRAWING, 3);
   EXPECT_EQ(DDColorMatch(s, CLR_INVALID), 0x00ABCDEFu);
+  Display.FailAlways("Lock", DDERR_WASSTILLDRAWING);
+  EXPECT_EQ(DDColorMatch(s, CLR_INVALID), CLR_INVALID);
+  Display.ClearFaults();
   Display.LoseSurfaces();
   EXPECT_EQ(DDColorMatch(s, RGB(1, 2, 3)), CLR_INVALID);
 }

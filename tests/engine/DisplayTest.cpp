@@ -173,6 +173,43 @@ TEST_F(EngineTest, NormalPresentWaitsForABusyBlitter) {
   EXPECT_EQ(Display.PresentCount, 2);
 }
 
+TEST_F(EngineTest, APresentThatNeverSucceedsEndsInTheDisplaysError) {
+  // Busy or lost for good: each retry loop ends, the frame fails with the
+  // present's own message and the display stops.
+  const std::string stillDrawing =
+      "FlippingDDTest Error: Flip :" + std::to_string(DDERR_WASSTILLDRAWING) + " GetOleError: Was Still Drawing";
+  const struct {
+    const char* Name;
+    bool Exclusive;
+    const char* Call;
+    HRESULT Code;
+    bool Lose;
+    std::string Message;
+  } cases[] = {
+      {"a blitter busy for ever", false, "Blt", DDERR_WASSTILLDRAWING, false, stillDrawing},
+      {"a flip busy for ever", true, "Flip", DDERR_WASSTILLDRAWING, false, "Flipping"},
+      {"lost surfaces that never restore", true, "Restore", DDERR_GENERIC, true, "Flipping"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Display.ClearFaults();
+    TForm form(nullptr);
+    auto* dd7 = form.Own<TE_DDraw>();
+    dd7->BitsPerPixel = 32;
+    dd7->Resolution = tr800x600;
+    dd7->Exclusive = c.Exclusive;
+    ASSERT_NO_THROW(dd7->Init());
+    const int presented = Display.PresentCount;
+    Display.FailAlways(c.Call, c.Code);
+    if (c.Lose) Display.LoseSurfaces();
+    EXPECT_EQ(RaisedMessage([&] { dd7->Flip(); }), c.Message);
+    EXPECT_FALSE(dd7->Running);
+    EXPECT_EQ(Display.PresentCount, presented);
+    EXPECT_LE(Display.Calls[c.Call], kBusyTries + 2);
+    Display.ClearFaults();
+  }
+}
+
 TEST_F(EngineTest, SecondInitKeepsTheObjectAndMakesTheSceneAgain) {
   MainFormSettings(WriteBackground("back-2.bmp"));
   ASSERT_NO_THROW(DD7->Init());

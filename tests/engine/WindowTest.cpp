@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/vcl/Forms.h"
 #include "tests/gdi/BmpFiles.h"
+#include "tests/support/XServer.h"
 
 namespace {
 
@@ -23,7 +24,12 @@ testbmp::TPicture Solid(int width, int height, COLORREF colour) {
   return testbmp::TPicture{width, height, std::vector<COLORREF>(static_cast<std::size_t>(width) * height, colour)};
 }
 
-TEST(SdlDisplay, FlipsPutTheSceneOnTheScreen) {
+// Each test on an X server of its own.
+struct SdlDisplay : testing::Test {
+  SdlDisplay() { testx::TestServer(); }
+};
+
+TEST_F(SdlDisplay, FlipsPutTheSceneOnTheScreen) {
   sdl::TWindowOptions options;
   options.Resizable = false;
   sdl::TSdlWindow window(options);
@@ -80,7 +86,7 @@ TEST(SdlDisplay, FlipsPutTheSceneOnTheScreen) {
   DDRelease(tile);
 }
 
-TEST(SdlDisplay, OffersTheGameSizesAndTracksTheSetMode) {
+TEST_F(SdlDisplay, OffersTheGameSizesAndTracksTheSetMode) {
   sdl::TWindowOptions options;
   options.Hidden = true;
   sdl::TSdlWindow window(options);

@@ -106,6 +106,9 @@ TEST_F(RulesTest, ScoreAndGrowthFollowLevelFoodAndTimeLeft) {
       {"odd level halves toward zero", 7, kCellBonus, 3, 100, 12, 115, 13},
       {"negative level", -3, kCellFood, 0, 0, 7, -3, 7},
       {"negative level bonus", -3, kCellBonus, 4, 0, 7, 4, 8},
+      // (-1073741824 + 2) x 19 would wrap to a gain in 32 bits.
+      {"lowest level bonus costs points", INT32_MIN, kCellBonus, 19, 0, 7, -20401094618.0f, 7},
+      {"lowest odd level halves toward zero", INT32_MIN + 1, kCellBonus, 1, 0, 7, -1073741821.0f, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

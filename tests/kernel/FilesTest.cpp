@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -55,6 +56,16 @@ TEST_F(FilesTest, FolderLibrariesLoadAndMissingOnesFail) {
   EXPECT_EQ(LoadLibraryA((fRoot / "none.dll").c_str()), nullptr);
   EXPECT_EQ(LoadLibraryA((fRoot / "CONFIG.CFG").c_str()), nullptr);
   EXPECT_EQ(LoadLibraryA(""), nullptr);
+}
+
+TEST(NativeLibraries, AreRefusedAndNeverRun) {
+  // A script may name any file beside the game as a resource library: a real
+  // shared library there is a regular file like any other, not code to run.
+  ASSERT_TRUE(fs::is_regular_file(VIPLA_NATIVE_LIBRARY));
+  unsetenv("VIPLA_NATIVE_LIBRARY_RAN");
+  EXPECT_EQ(LoadLibraryA(VIPLA_NATIVE_LIBRARY), nullptr);
+  EXPECT_EQ(std::getenv("VIPLA_NATIVE_LIBRARY_RAN"), nullptr) << "the library's code ran";
+  EXPECT_EQ(kernel::LoadedLibraryCount(), 0);
 }
 
 TEST(ModuleFileName, GivesTheProgramsPathTruncatedToTheBuffer) {

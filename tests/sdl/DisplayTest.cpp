@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <cstdio>
 #include <thread>
 
 #include "platform/sdl/SdlApp.h"
@@ -17,6 +18,7 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/support/XServer.h"
 
 unsigned long X11WindowOf(SDL_Window* window);
 
@@ -75,10 +77,9 @@ struct TOnScreen : ::testing::Test {
   TTestForm* form = nullptr;
 
   explicit TOnScreen(int left = 0, int top = 0) {
+    testx::TestServer();  // an X server of the test's own
     sdl::TWindowOptions options;
     options.Title = "Vipla";
-    // In the top-left corner, clear of the centred windows that other tests may
-    // have open on the same X server at the same time.
     options.Centered = false;
     options.X = left;
     options.Y = top;
@@ -86,17 +87,30 @@ struct TOnScreen : ::testing::Test {
     app.CreateForm(form);
     std::vector<std::uint32_t> picture(800 * 600, kPicture);
     platform->Window().UpdatePicture(picture.data(), 800, 600, 800 * 4);
-    Pump([] { return false; }, 300);  // let the window map and draw
-    form->SetActiveControl(nullptr);   // the form showed with its button focused: keys go to the form here
+    // Input reaches the window once the X server shows it.
+    EXPECT_TRUE(Pump([this] { return Viewable(); }, 5000)) << "the window never showed";
+    form->SetActiveControl(nullptr);  // the form showed with its button focused: keys go to the form here
   }
 
-  // Runs the loop until `done` or `ms` have passed.
-  void Pump(const std::function<bool()>& done, int ms) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && std::chrono::steady_clock::now() < until) {
-      app.ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  // Runs the loop until `done` or the scaled `ms` have passed; true when `done` held.
+  bool Pump(const std::function<bool()>& done, int ms) {
+    return testx::WaitUntil(
+        [&] {
+          app.ProcessMessages();
+          return done();
+        },
+        std::chrono::milliseconds(ms), std::chrono::milliseconds(5));
+  }
+
+  bool Viewable() {
+    std::string command = "xwininfo -id " + std::to_string(XWindow()) + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return false;
+    char buffer[4096];
+    std::string text;
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
+    ::pclose(pipe);
+    return text.find("IsViewable") != std::string::npos;
   }
 
   // Reads the window back; with VIPLA_SCREENSHOT_DIR set, also saves it as <name>.bmp there.
@@ -128,8 +142,7 @@ struct TOnScreen : ::testing::Test {
   }
 };
 
-// Below the other tests' windows where the mouse goes: real pointer motion
-// lands on whichever window is on top.
+// Lower down the screen, where real pointer motion meets no other window.
 struct TOnScreenApart : TOnScreen {
   TOnScreenApart() : TOnScreen(0, 480) {}
 };
@@ -187,7 +200,7 @@ TEST_F(TOnScreen, PickersAndNotifyLinesScaleWithThePictureInABiggerWindow) {
   form->NotifyLines.Add("Level 7");
   form->NotifyLines.Add("Maze1.maz loaded");
   SDL_SetWindowSize(platform->Window().Window(), 1600, 1200);
-  Pump([] { return false; }, 300);
+  ASSERT_TRUE(Pump([this] { return platform->Window().ClientSize().x == 1600; }, 3000)) << "the window kept its size";
   form->Invalidate();
   app.ProcessMessages();
 
@@ -207,11 +220,14 @@ TEST_F(TOnScreen, PickersAndNotifyLinesScaleWithThePictureInABiggerWindow) {
 
 TEST_F(TOnScreen, HidingAPanelTakesItOffTheScreen) {
   form->Menu->SetVisible(false);
-  Pump([] { return false; }, 50);
-  int w = 0;
-  int h = 0;
-  std::vector<std::uint32_t> pixels = platform->Window().ReadPixels(&w, &h);
-  EXPECT_EQ(PixelAt(pixels, w, 250, 330), kPicture);
+  EXPECT_TRUE(Pump(
+      [this] {
+        int w = 0;
+        std::vector<std::uint32_t> pixels = platform->Window().ReadPixels(&w, nullptr);
+        return PixelAt(pixels, w, 250, 330) == kPicture;
+      },
+      2000))
+      << "the menu panel is still drawn";
 }
 
 TEST_F(TOnScreen, SdlKeysArriveAsVirtualKeyCodes) {
@@ -324,12 +340,12 @@ TEST_F(TOnScreen, AnEscapedExceptionShowsABoxInTheWindowThatKeysPressedMeanwhile
 TEST_F(TOnScreen, TheFocusedControlCarriesADottedRing) {
   // The ring is dotted black inside the button's blue frame, three pixels in.
   form->Button->SetFocus();
-  Pump([] { return false; }, 50);
+  app.ProcessMessages();  // draws the changed form at once
   int w = 0;
   int h = 0;
   std::vector<std::uint32_t> focused = Screen(w, h, "focus-button");
   form->SetActiveControl(nullptr);
-  Pump([] { return false; }, 50);
+  app.ProcessMessages();
   std::vector<std::uint32_t> plain = Screen(w, h, "no-focus");
   int dots = 0;
   for (int x = 240 + 64 + 3; x < 240 + 64 + 113 - 3; ++x) dots += PixelAt(focused, w, x, 88 + 72 + 3) == 0;
@@ -339,6 +355,7 @@ TEST_F(TOnScreen, TheFocusedControlCarriesADottedRing) {
 }
 
 TEST(OpenMainWindow, OpensTitledAtTheLargest4By3SizeOfTheScreen) {
+  testx::TestServer();
   auto window = sdl::OpenMainWindow("");
   EXPECT_STREQ(SDL_GetWindowTitle(window->Window()), "Vipla");
   SDL_Rect usable;

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/XServer.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -62,6 +64,7 @@ struct TScreen {
 };
 
 TEST(Legibility, TheMemosHyphensAndTheStrokesOfMazeStandOutAt1xAnd18x) {
+  testx::TestServer();
   for (POINT size : {POINT{800, 600}, POINT{1440, 1080}}) {
     SCOPED_TRACE(size.x);
     TApplication app{nullptr};

@@ -2,6 +2,8 @@
 // the picture: where they land, and that nothing is drawn while none is shown.
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/XServer.h"
 #include <imgui.h>
 
 #include <chrono>
@@ -21,6 +23,7 @@ struct TOverlaysOnScreen : ::testing::Test {
   TForm* form = nullptr;
 
   TOverlaysOnScreen() {
+    testx::TestServer();  // an X server of the test's own
     sdl::TWindowOptions options;
     options.Title = "Vipla";
     options.Centered = false;  // beside the other tests' windows

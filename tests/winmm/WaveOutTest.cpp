@@ -84,6 +84,7 @@ TEST(WaveOutTest, OpenGivesAHandleThatWorksUntilClosed) {
 
   EXPECT_EQ(waveOutClose(h), MMSYSERR_NOERROR);
   EXPECT_EQ(wave.OpenOutputs(), 0);
+  EXPECT_TRUE(wave.Pull16(8).empty()) << "nothing open to pull from";
   DWORD v = 0;
   EXPECT_EQ(waveOutGetVolume(h, &v), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(waveOutClose(h), MMSYSERR_INVALHANDLE);
