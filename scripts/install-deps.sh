@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and playing Vipla need.
 # Safe to run again.
+#   scripts/install-deps.sh         the desktop game and its tests
+#   scripts/install-deps.sh --web   also the browser build and its test (emscripten, chromium)
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,13 @@ packages=(
   # the Debian package and its checks
   dpkg-dev file desktop-file-utils appstream man-db
 )
+web_packages=(
+  # the browser build: emscripten, and dpkg-source to unpack the libraries' Debian sources
+  emscripten dpkg-dev ca-certificates
+  # the browser test
+  chromium python3
+)
+if [ "${1:-}" = "--web" ]; then packages+=("${web_packages[@]}"); fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

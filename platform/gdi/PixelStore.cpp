@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -11,7 +12,12 @@ namespace gdi {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+#if defined(__linux__)
 constexpr std::size_t kMapFrom = std::size_t{1} << 20;  // smaller stores come from calloc
+#else
+// No huge pages elsewhere, and the browser's mmap cannot unmap part of a mapping.
+constexpr std::size_t kMapFrom = SIZE_MAX;
+#endif
 
 std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 

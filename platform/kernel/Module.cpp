@@ -25,11 +25,15 @@ std::uintptr_t gNextHandle = 0x1000;
 namespace kernel {
 
 std::string ProgramFileName() {
+#ifdef VIPLA_PROGRAM_FILE
+  return VIPLA_PROGRAM_FILE;  // a program that is no file (the browser's): where its files are laid out
+#else
   std::string path(4096, '\0');
   ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
   if (n <= 0) return {};
   path.resize(static_cast<std::size_t>(n));
   return path;
+#endif
 }
 
 std::string FindResourceFile(HMODULE module, std::string_view name, std::string_view extension) {

@@ -4,15 +4,43 @@
 
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace sdl {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser's script processor takes a power of two from 256 frames, at its own
+// rate (44.1 or 48 kHz), and calls the mixer on the page's thread: about 21 ms a buffer.
+Uint16 BufferFrames(DWORD) { return 1024; }
+
+// The browser renders silence as busily as sound: after two seconds of it the
+// page's sound context sleeps, and it wakes when the mixer is next touched (a
+// sound starting). Only a context this code put to sleep is woken here: the
+// first start waits for the player's click or key, as browsers require.
+EM_JS(void, SleepWebSound, (), {
+  var context = Module.SDL2 && Module.SDL2.audioContext;
+  if (!context || context.state !== 'running') return;
+  Module.viplaSoundAsleep = true;
+  context.suspend();
+});
+EM_JS(void, WakeWebSound, (), {
+  var context = Module.SDL2 && Module.SDL2.audioContext;
+  if (!context || !Module.viplaSoundAsleep) return;
+  Module.viplaSoundAsleep = false;
+  context.resume();
+});
+constexpr double kSilenceBeforeSleep = 2.0;  // seconds
+#else
 // About 12 ms of output a buffer: a sound starts within one buffer of Play.
 Uint16 BufferFrames(DWORD rate) {
   Uint16 frames = 64;
   while (frames < 4096 && frames < rate / 90) frames = static_cast<Uint16>(frames * 2);
   return frames;
 }
+#endif
 constexpr DWORD kMinRate = 1000;
 constexpr DWORD kMaxRate = 384000;
 
@@ -49,12 +77,21 @@ class TSdlOutput : public winmm::IAudioOutput {
     fDevice = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
     fSilence = have.silence;
     if (fDevice == 0) return false;
+#ifdef __EMSCRIPTEN__
+    fBytesPerSecond = static_cast<std::size_t>(have.freq) * have.channels * SDL_AUDIO_BITSIZE(have.format) / 8;
+#endif
     SDL_PauseAudioDevice(fDevice, 0);
     return true;
   }
 
   void Lock() override { SDL_LockAudioDevice(fDevice); }
-  void Unlock() override { SDL_UnlockAudioDevice(fDevice); }
+  void Unlock() override {
+    SDL_UnlockAudioDevice(fDevice);
+#ifdef __EMSCRIPTEN__
+    fSilentBytes = 0;
+    WakeWebSound();
+#endif
+  }
   void WaitWhile(const std::function<bool()>& busy) override {
     // A device that stops (unplugged, driver gone) ends the wait as well.
     while (busy() && SDL_GetAudioDeviceStatus(fDevice) == SDL_AUDIO_PLAYING) SDL_Delay(5);
@@ -69,7 +106,24 @@ class TSdlOutput : public winmm::IAudioOutput {
     } catch (...) {
       std::memset(stream, self->fSilence, static_cast<std::size_t>(len));
     }
+#ifdef __EMSCRIPTEN__
+    self->NoteOutput(stream, static_cast<std::size_t>(len));
+#endif
   }
+
+#ifdef __EMSCRIPTEN__
+  void NoteOutput(const Uint8* stream, std::size_t len) {
+    bool silent = true;
+    for (std::size_t i = 0; i < len && silent; ++i) silent = stream[i] == fSilence;
+    fSilentBytes = silent ? fSilentBytes + len : 0;
+    if (fSilentBytes > kSilenceBeforeSleep * static_cast<double>(fBytesPerSecond)) {
+      fSilentBytes = 0;
+      SleepWebSound();
+    }
+  }
+  std::size_t fSilentBytes = 0;
+  std::size_t fBytesPerSecond = 0;
+#endif
 
   winmm::TPullCallback fPull;
   SDL_AudioDeviceID fDevice = 0;

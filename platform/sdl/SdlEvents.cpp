@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWait.h"
 #include "platform/vcl/Forms.h"
 
 namespace sdl {
@@ -19,8 +20,7 @@ bool TSdlEventSource::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
   if (PadKey(event)) return true;
   timeoutMs = fPads.WaitLimit(timeoutMs);
   SDL_Event sdlEvent;
-  int got = timeoutMs < 0 ? SDL_WaitEvent(&sdlEvent) : timeoutMs == 0 ? SDL_PollEvent(&sdlEvent) : SDL_WaitEventTimeout(&sdlEvent, timeoutMs);
-  if (got == 0) return false;
+  if (!WaitForEvent(sdlEvent, timeoutMs)) return false;
   return Translate(sdlEvent, event);
 }
 

@@ -78,6 +78,10 @@ std::string NoDisplay() {
 // Without a display SDL falls back to drivers that show nothing (offscreen,
 // dummy), and the program would run unseen: those only when asked for.
 void StartVideo() {
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is the display.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Exception(std::string("Can't open the display: ") + SDL_GetError());
+#else
   KeepToExistingSessionBus();
   // SIGTERM and SIGINT are the platform's own (TQuitSignals): SDL's handler
   // leaves a loop that waits without a timeout deaf to them.
@@ -95,6 +99,7 @@ void StartVideo() {
   if (drivers.empty()) throw Exception(NoDisplay());
   SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Exception(NoDisplay());
+#endif
 }
 
 }  // namespace
