@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/ScopedInstall.h"
 #include "platform/kernel/WinTypes.h"
 
 namespace ddraw {
@@ -46,15 +47,6 @@ IDisplay* GetDisplay();
 IDisplay* SetDisplay(IDisplay* display);
 
 // Installs a display for one scope and puts back the previous one.
-class TScopedDisplay {
- public:
-  explicit TScopedDisplay(IDisplay& display) : fPrevious(SetDisplay(&display)) {}
-  ~TScopedDisplay() { SetDisplay(fPrevious); }
-  TScopedDisplay(const TScopedDisplay&) = delete;
-  TScopedDisplay& operator=(const TScopedDisplay&) = delete;
-
- private:
-  IDisplay* fPrevious;
-};
+using TScopedDisplay = kernel::TScopedInstall<&SetDisplay>;
 
 }  // namespace ddraw

@@ -63,12 +63,6 @@ class TFakeDisplay : public ddraw::IDisplay {
 };
 
 // Installs a fake display for the life of the object.
-class TFakeDisplayGuard : public TFakeDisplay {
- public:
-  TFakeDisplayGuard() : fGuard(*this) {}
-
- private:
-  ddraw::TScopedDisplay fGuard;
-};
+using TFakeDisplayGuard = kernel::TInstalled<TFakeDisplay, &ddraw::SetDisplay>;
 
 }  // namespace fake

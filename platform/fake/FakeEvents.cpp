@@ -8,20 +8,12 @@ namespace {
 std::uint64_t gNow = 1000;
 }
 
-std::uint64_t TFakeEvents::Now() { return gNow; }
-void TFakeEvents::SetNow(std::uint64_t ms) { gNow = ms; }
+std::uint64_t TFakeEventSource::Now() { return gNow; }
+void TFakeEventSource::SetNow(std::uint64_t ms) { gNow = ms; }
 
-TFakeEvents::TFakeEvents()
-    : fPreviousSource(vcl::SetEventSource(this)), fPreviousClock(vcl::SetClock(&TFakeEvents::Now)) {
-  gNow = 1000;
-}
+TFakeEventSource::TFakeEventSource() : fClock(&TFakeEventSource::Now) { gNow = 1000; }
 
-TFakeEvents::~TFakeEvents() {
-  vcl::SetEventSource(fPreviousSource);
-  vcl::SetClock(fPreviousClock);
-}
-
-void TFakeEvents::PressKey(WORD key, TShiftState shift) {
+void TFakeEventSource::PressKey(WORD key, TShiftState shift) {
   TStep step;
   step.Event.Kind = vcl::TEventKind::KeyDown;
   step.Event.Key = key;
@@ -29,7 +21,7 @@ void TFakeEvents::PressKey(WORD key, TShiftState shift) {
   fSteps.push_back(step);
 }
 
-void TFakeEvents::Type(std::string_view text) {
+void TFakeEventSource::Type(std::string_view text) {
   for (char c : text) {
     TStep step;
     step.Event.Kind = vcl::TEventKind::Char;
@@ -38,7 +30,7 @@ void TFakeEvents::Type(std::string_view text) {
   }
 }
 
-void TFakeEvents::Mouse(vcl::TEventKind kind, int x, int y, int clicks, int delta) {
+void TFakeEventSource::Mouse(vcl::TEventKind kind, int x, int y, int clicks, int delta) {
   TStep step;
   step.Event.Kind = kind;
   step.Event.X = x;
@@ -48,23 +40,23 @@ void TFakeEvents::Mouse(vcl::TEventKind kind, int x, int y, int clicks, int delt
   fSteps.push_back(step);
 }
 
-void TFakeEvents::Click(int x, int y, int clicks) {
+void TFakeEventSource::Click(int x, int y, int clicks) {
   MouseDown(x, y, clicks);
   MouseUp(x, y);
 }
 
-void TFakeEvents::MouseDown(int x, int y, int clicks) { Mouse(vcl::TEventKind::MouseDown, x, y, clicks); }
-void TFakeEvents::MouseMove(int x, int y) { Mouse(vcl::TEventKind::MouseMove, x, y); }
-void TFakeEvents::MouseUp(int x, int y) { Mouse(vcl::TEventKind::MouseUp, x, y); }
-void TFakeEvents::Wheel(int x, int y, int delta) { Mouse(vcl::TEventKind::MouseWheel, x, y, 1, delta); }
+void TFakeEventSource::MouseDown(int x, int y, int clicks) { Mouse(vcl::TEventKind::MouseDown, x, y, clicks); }
+void TFakeEventSource::MouseMove(int x, int y) { Mouse(vcl::TEventKind::MouseMove, x, y); }
+void TFakeEventSource::MouseUp(int x, int y) { Mouse(vcl::TEventKind::MouseUp, x, y); }
+void TFakeEventSource::Wheel(int x, int y, int delta) { Mouse(vcl::TEventKind::MouseWheel, x, y, 1, delta); }
 
-void TFakeEvents::CloseWindow() {
+void TFakeEventSource::CloseWindow() {
   TStep step;
   step.Event.Kind = vcl::TEventKind::Quit;
   fSteps.push_back(step);
 }
 
-void TFakeEvents::PadButton(WORD key, bool down, int pad) {
+void TFakeEventSource::PadButton(WORD key, bool down, int pad) {
   TStep step;
   step.Pad = TPadInput::Button;
   step.PadIndex = pad;
@@ -73,7 +65,7 @@ void TFakeEvents::PadButton(WORD key, bool down, int pad) {
   fSteps.push_back(step);
 }
 
-void TFakeEvents::PadAxis(vcl::TPadAxis axis, int value, int pad) {
+void TFakeEventSource::PadAxis(vcl::TPadAxis axis, int value, int pad) {
   TStep step;
   step.Pad = TPadInput::Axis;
   step.PadIndex = pad;
@@ -82,21 +74,21 @@ void TFakeEvents::PadAxis(vcl::TPadAxis axis, int value, int pad) {
   fSteps.push_back(step);
 }
 
-void TFakeEvents::PadRemoved(int pad) {
+void TFakeEventSource::PadRemoved(int pad) {
   TStep step;
   step.Pad = TPadInput::Removed;
   step.PadIndex = pad;
   fSteps.push_back(step);
 }
 
-void TFakeEvents::Wait(std::uint64_t ms) {
+void TFakeEventSource::Wait(std::uint64_t ms) {
   TStep step;
   step.IsWait = true;
   step.WaitMs = ms;
   fSteps.push_back(step);
 }
 
-bool TFakeEvents::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
+bool TFakeEventSource::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
   Timeouts.push_back(timeoutMs);
   // The controllers' input as it comes, then their keys, as the real source gives them.
   while (!fSteps.empty() && fSteps.front().Pad != TPadInput::None) {
@@ -145,13 +137,13 @@ bool TFakeEvents::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
   return false;
 }
 
-void TFakeEvents::Refresh(TForm&, bool formChanged) {
+void TFakeEventSource::Refresh(TForm&, bool formChanged) {
   if (!formChanged && !fPictureChanged) return;
   fPictureChanged = false;
   ++Repaints;
 }
 
-void TFakeEvents::ConsumeKey() {
+void TFakeEventSource::ConsumeKey() {
   if (fLastFromPad) {
     fPads.Swallow();
     return;

@@ -13,14 +13,10 @@
 
 namespace fake {
 
-class TFakeEvents : public vcl::IEventSource {
+class TFakeEventSource : public vcl::IEventSource {
  public:
-  // Installs itself as the event source and its clock as the loop's clock
-  // (starting at 1000 ms); both are put back on destruction.
-  TFakeEvents();
-  ~TFakeEvents() override;
-  TFakeEvents(const TFakeEvents&) = delete;
-  TFakeEvents& operator=(const TFakeEvents&) = delete;
+  // Installs its clock as the loop's clock (starting at 1000 ms) while it lives.
+  TFakeEventSource();
 
   void PressKey(WORD key, TShiftState shift = {});
   void Type(std::string_view text);  // one character event each
@@ -77,8 +73,10 @@ class TFakeEvents : public vcl::IEventSource {
   WORD fLastKey = 0;  // the last key delivered
   bool fLastFromPad = false;
   vcl::TPadKeys fPads;
-  vcl::IEventSource* fPreviousSource;
-  vcl::TClockFn fPreviousClock;
+  kernel::TScopedInstall<&vcl::SetClock> fClock;
 };
+
+// The scripted source installed as the loop's event source for the life of the object.
+using TFakeEvents = kernel::TInstalled<TFakeEventSource, &vcl::SetEventSource>;
 
 }  // namespace fake

@@ -19,12 +19,6 @@ class TFakeMessageBoxes : public IMessageBoxes {
 };
 
 // Installs a recording message box for the life of the object.
-class TMessageBoxRecorder : public TFakeMessageBoxes {
- public:
-  TMessageBoxRecorder() : fGuard(*this) {}
-
- private:
-  TScopedMessageBoxes fGuard;
-};
+using TMessageBoxRecorder = kernel::TInstalled<TFakeMessageBoxes, &SetMessageBoxes>;
 
 }  // namespace fake

@@ -65,12 +65,6 @@ class TFakeWaveDevice : public winmm::IWaveDevice {
 };
 
 // A fake device installed for the life of the object.
-class TFakeWave : public TFakeWaveDevice {
- public:
-  TFakeWave() : fGuard(*this) {}
-
- private:
-  winmm::TScopedWaveDevice fGuard;
-};
+using TFakeWave = kernel::TInstalled<TFakeWaveDevice, &winmm::SetWaveDevice>;
 
 }  // namespace fake

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kernel/ScopedInstall.h"
 #include "platform/kernel/WinTypes.h"
 
 class TForm;
@@ -28,16 +29,7 @@ IMessageBoxes* GetMessageBoxes();
 void ShowMessage(std::string_view text);
 
 // Installs message boxes for one scope and puts back the previous ones.
-class TScopedMessageBoxes {
- public:
-  explicit TScopedMessageBoxes(IMessageBoxes& boxes) : fPrevious(SetMessageBoxes(&boxes)) {}
-  ~TScopedMessageBoxes() { SetMessageBoxes(fPrevious); }
-  TScopedMessageBoxes(const TScopedMessageBoxes&) = delete;
-  TScopedMessageBoxes& operator=(const TScopedMessageBoxes&) = delete;
-
- private:
-  IMessageBoxes* fPrevious;
-};
+using TScopedMessageBoxes = kernel::TScopedInstall<&SetMessageBoxes>;
 
 // ---------------------------------------------------------------- boxes in the window
 

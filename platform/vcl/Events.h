@@ -3,6 +3,7 @@
 // implement it.
 #pragma once
 
+#include "platform/kernel/ScopedInstall.h"
 #include "platform/kernel/WinTypes.h"
 #include "platform/vcl/Controls.h"
 
@@ -40,15 +41,6 @@ class IEventSource {
 IEventSource* SetEventSource(IEventSource* source);
 IEventSource* GetEventSource();
 
-class TScopedEventSource {
- public:
-  explicit TScopedEventSource(IEventSource& source) : fPrevious(SetEventSource(&source)) {}
-  ~TScopedEventSource() { SetEventSource(fPrevious); }
-  TScopedEventSource(const TScopedEventSource&) = delete;
-  TScopedEventSource& operator=(const TScopedEventSource&) = delete;
-
- private:
-  IEventSource* fPrevious;
-};
+using TScopedEventSource = kernel::TScopedInstall<&SetEventSource>;
 
 }  // namespace vcl

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/ScopedInstall.h"
 #include "platform/winmm/MMSystem.h"
 
 namespace winmm {
@@ -51,16 +52,7 @@ IWaveDevice* SetWaveDevice(IWaveDevice* device);
 IWaveDevice* GetWaveDevice();
 
 // Installs a device for one scope and puts back the previous one.
-class TScopedWaveDevice {
- public:
-  explicit TScopedWaveDevice(IWaveDevice& device) : fPrevious(SetWaveDevice(&device)) {}
-  ~TScopedWaveDevice() { SetWaveDevice(fPrevious); }
-  TScopedWaveDevice(const TScopedWaveDevice&) = delete;
-  TScopedWaveDevice& operator=(const TScopedWaveDevice&) = delete;
-
- private:
-  IWaveDevice* fPrevious;
-};
+using TScopedWaveDevice = kernel::TScopedInstall<&SetWaveDevice>;
 
 // Longest sound PlaySoundA accepts, in seconds of audio.
 constexpr double MaxSoundSeconds = 60.0;

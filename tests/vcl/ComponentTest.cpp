@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/FakeMessageBoxes.h"
+#include "platform/kernel/ScopedInstall.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -47,7 +48,7 @@ TEST(TComponent, FreeComponentNotifiesTheRemainingOnes) {
 
 TEST(TTimer, EnablingRestartsTheInterval) {
   static std::uint64_t now = 1000;
-  vcl::TClockFn previous = vcl::SetClock([] { return now; });
+  kernel::TScopedInstall<&vcl::SetClock> clock([] { return now; });
   TComponent owner(nullptr);
   auto* timer = owner.Own<TTimer>();
   timer->SetEnabled(false);
@@ -62,7 +63,6 @@ TEST(TTimer, EnablingRestartsTheInterval) {
   };
   timer->Timer();
   EXPECT_EQ(fired, 1);
-  vcl::SetClock(previous);
 }
 
 TEST(TApplication, ReportsAnEscapedExceptionInAMessageBoxAndGoesOn) {

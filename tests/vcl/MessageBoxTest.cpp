@@ -80,7 +80,7 @@ TEST(LayoutMessageBox, KeepsTheBoxInsideThePictureWhateverTheText) {
 class TWatchedEvents : public fake::TFakeEvents {
  public:
   void Refresh(TForm& form, bool formChanged) override {
-    TFakeEvents::Refresh(form, formChanged);
+    fake::TFakeEvents::Refresh(form, formChanged);
     const TMessageBox* box = ShownMessageBox();
     if (box != nullptr && (Drawn.empty() || Drawn.back() != box->Text)) Drawn.push_back(box->Text);
   }
