@@ -7,6 +7,8 @@
 
 #include "engine/DDError.h"
 #include "engine/E_DDraw.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/kernel/Bytes.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Module.h"
 
@@ -30,14 +32,14 @@ TBitmapPtr LoadBitmapByName(HMODULE module, const std::string& name, const char*
   return TBitmapPtr(bitmap);
 }
 
-std::uint32_t U32(const BYTE* b) { return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24); }
-std::uint16_t U16(const BYTE* b) { return static_cast<std::uint16_t>(b[0] | (b[1] << 8)); }
+using kernel::Le16;
+using kernel::Le32;
 
 // The number of colour-table entries an information header announces, at most 256.
 std::size_t TableCount(const BYTE* info) {
-  const std::uint32_t bitCount = U16(info + 14);
-  if (U32(info) < kInfoHeader || bitCount > 8) return 0;
-  const std::uint32_t used = U32(info + 32);
+  const std::uint32_t bitCount = Le16(info + 14);
+  if (Le32(info) < kInfoHeader || bitCount > 8) return 0;
+  const std::uint32_t used = Le32(info + 32);
   return std::min<std::size_t>(used != 0 ? used : (1u << bitCount), 256);
 }
 
@@ -139,11 +141,7 @@ HRESULT DDSetColorKey(IDirectDrawSurface7* surface, COLORREF colour) {
 
 TComPtr<IDirectDrawPalette> DDLoadPalette(HMODULE module, IDirectDraw7* object, const std::string& name) {
   std::array<PALETTEENTRY, 256> entries{};
-  for (int i = 0; i < 256; ++i) {
-    entries[i].peRed = static_cast<BYTE>(((i >> 5) & 7) * 255 / 7);
-    entries[i].peGreen = static_cast<BYTE>(((i >> 2) & 7) * 255 / 7);
-    entries[i].peBlue = static_cast<BYTE>((i & 3) * 255 / 3);
-  }
+  std::copy_n(gdi::DefaultPalette(), entries.size(), entries.begin());
   if (name.empty()) throw EDDError("DDLoadPalette: No bitmapname");
   if (module != nullptr) {
     const std::string file = kernel::FindResourceFile(module, name, ".bmp");
@@ -166,7 +164,7 @@ TComPtr<IDirectDrawPalette> DDLoadPalette(HMODULE module, IDirectDraw7* object, 
       const std::size_t read = (bytes.size() - table) / 4;
       std::memcpy(entries.data(), bytes.data() + table, read * 4);
       std::size_t n = 0;
-      if (bytes.size() >= kFileHeader + kInfoHeader && U32(bytes.data() + kFileHeader) == kInfoHeader) {
+      if (bytes.size() >= kFileHeader + kInfoHeader && Le32(bytes.data() + kFileHeader) == kInfoHeader) {
         n = TableCount(bytes.data() + kFileHeader);
       }
       for (std::size_t i = 0; i < n; ++i) std::swap(entries[i].peRed, entries[i].peBlue);

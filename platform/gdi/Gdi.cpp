@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gdi/PixelStore.h"
+#include "platform/kernel/Bytes.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Module.h"
 
@@ -153,8 +154,8 @@ void FillRect(const TPixels& p, int left, int top, int right, int bottom, COLORR
 
 // --- BMP files ---------------------------------------------------------------
 
-std::uint32_t U32(const BYTE* b) { return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24); }
-std::uint16_t U16(const BYTE* b) { return static_cast<std::uint16_t>(b[0] | (b[1] << 8)); }
+using kernel::Le16;
+using kernel::Le32;
 
 // Checks what the headers claim against limits and the file's real size
 // before anything is allocated from them.
@@ -165,21 +166,21 @@ bool HeaderIsSane(std::FILE* f) {
   std::rewind(f);
   if (fileSize < 26 || std::fread(h, 1, std::min<long>(fileSize, 54), f) < 26) return false;
   if (h[0] != 'B' || h[1] != 'M') return false;
-  std::uint32_t offBits = U32(h + 10);
-  std::uint32_t infoSize = U32(h + 14);
+  std::uint32_t offBits = Le32(h + 10);
+  std::uint32_t infoSize = Le32(h + 14);
   long long width = 0;
   long long height = 0;
   int bitCount = 0;
   std::uint32_t compression = 0;
   if (infoSize == 12) {
-    width = U16(h + 18);
-    height = static_cast<std::int16_t>(U16(h + 20));
-    bitCount = U16(h + 24);
+    width = Le16(h + 18);
+    height = static_cast<std::int16_t>(Le16(h + 20));
+    bitCount = Le16(h + 24);
   } else if (infoSize >= 40 && infoSize <= 124 && fileSize >= 54) {
-    width = static_cast<std::int32_t>(U32(h + 18));
-    height = static_cast<std::int32_t>(U32(h + 22));
-    bitCount = U16(h + 28);
-    compression = U32(h + 30);
+    width = static_cast<std::int32_t>(Le32(h + 18));
+    height = static_cast<std::int32_t>(Le32(h + 22));
+    bitCount = Le16(h + 28);
+    compression = Le32(h + 30);
   } else {
     return false;
   }

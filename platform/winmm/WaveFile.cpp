@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/kernel/Bytes.h"
 #include "platform/kernel/Files.h"
 #include "platform/winmm/WaveDevice.h"
 
@@ -17,11 +18,8 @@ constexpr long kMaxFileBytes = 64L * 1024 * 1024;
 constexpr std::uint32_t kMaxRate = 384000;
 constexpr std::uint16_t kMaxChannels = 8;
 
-std::uint32_t Read32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+using kernel::Le16;
+using kernel::Le32;
 
 struct THeader {
   std::uint16_t Tag = 0;
@@ -42,17 +40,17 @@ bool ReadHeader(const std::vector<std::uint8_t>& file, THeader& header, std::str
   std::size_t at = 12;
   while (at + 8 <= file.size()) {
     const std::uint8_t* chunk = file.data() + at;
-    const std::size_t size = Read32(chunk + 4);
+    const std::size_t size = Le32(chunk + 4);
     const std::size_t room = file.size() - at - 8;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (size < 16 || size > room) {
         why = "bad format chunk";
         return false;
       }
-      header.Tag = Read16(chunk + 8);
-      header.Channels = Read16(chunk + 10);
-      header.Rate = Read32(chunk + 12);
-      header.Bits = Read16(chunk + 22);
+      header.Tag = Le16(chunk + 8);
+      header.Channels = Le16(chunk + 10);
+      header.Rate = Le32(chunk + 12);
+      header.Bits = Le16(chunk + 22);
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!haveFormat) {
