@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -332,8 +334,8 @@ TEST(Assets, IconBmpAndPngHoldTheSamePicture)
 // The committed files are what the generator makes today.
 TEST(Assets, GeneratorReproducesCommittedFiles)
 {
-    const fs::path out = fs::temp_directory_path() / "vipla_assets_regenerated";
-    fs::remove_all(out);
+    const test::TTempFolder folder("vipla-assets");  // of this run's own: suites may run side by side
+    const fs::path& out = folder.Path();
     const std::string command = std::string("\"") + VIPLA_ASSETGEN + "\" \"" + out.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0);
     int files = 0;
@@ -345,7 +347,6 @@ TEST(Assets, GeneratorReproducesCommittedFiles)
         ++files;
     }
     EXPECT_EQ(files, 28);
-    fs::remove_all(out);
 }
 
 }  // namespace

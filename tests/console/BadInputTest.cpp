@@ -42,7 +42,7 @@ TEST(BadInput, HugeLinesAreHandledWhole) {
 }
 
 TEST(BadInput, GarbageAndHugeScriptsRunToTheirEnd) {
-  test::TTempFolder folder;
+  test::TWorkFolder folder;
   std::mt19937 random(8);
   std::string garbage = Garbage(random, 1 << 16);
   for (char& c : garbage) {

@@ -289,7 +289,7 @@ TEST(ParseCommandLine, TheSixteenthWordHasNoEffect) {
 namespace {
 
 TEST(SoundCommand, PlaysFromTheSoundFolderAndRepliesTheComponentsText) {
-  test::TTempFolder folder;
+  test::TWorkFolder folder;
   std::filesystem::create_directory(folder.Path() / "Sound");
   fake::TFakeWave wave;
   TMainForm form(nullptr);

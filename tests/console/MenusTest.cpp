@@ -1,7 +1,6 @@
 // The console panel, the keyboard and the menu panel of the main form, driven
 // through the message loop with scripted input.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "platform/fake/FakeEvents.h"
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/vcl/Keys.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,27 +26,24 @@ class TBareForm : public TMainForm {
 };
 
 // A folder standing for the program's folder, with a few mazes in it.
-class TMazeFolder {
+class TMazeFolder : public test::TTempFolder {
  public:
-  TMazeFolder() : fPath(fs::temp_directory_path() / ("vipla-menus-" + std::to_string(::getpid()))) {
-    fs::create_directories(fPath);
+  TMazeFolder() : TTempFolder("vipla-menus") {
     for (const char* name : {"Alpha.maz", "Beta.maz", "Gamma.maz"}) {
-      std::ofstream maze(fPath / name);
+      std::ofstream maze(Path() / name);
       for (int row = 0; row < 12; ++row) maze << std::string(20, '0') << "\r\n";
     }
-    std::ofstream(fPath / "notes.txt") << "not a maze\n";
-    std::ofstream(fPath / "last-echo.cfg") << "ECHO from script\n";
+    std::ofstream(Path() / "notes.txt") << "not a maze\n";
+    std::ofstream(Path() / "last-echo.cfg") << "ECHO from script\n";
   }
   ~TMazeFolder() {
     std::error_code error;
     fs::current_path(fSaved, error);
-    fs::remove_all(fPath, error);
   }
-  std::string Location() const { return fPath.string() + "/"; }
+  std::string Location() const { return Path().string() + "/"; }
 
  private:
   fs::path fSaved = fs::current_path();
-  fs::path fPath;
 };
 
 class MenusTest : public ::testing::Test {

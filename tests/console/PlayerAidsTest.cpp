@@ -159,7 +159,7 @@ class PlayerAidsTest : public ::testing::Test {
     ASSERT_FALSE(form->bPlaying);
   }
 
-  test::TTempFolder folder;
+  test::TWorkFolder folder;
   fake::TFakeEvents events;
   fake::TMessageBoxRecorder boxes;
   TApplication app{nullptr};

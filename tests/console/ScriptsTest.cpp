@@ -11,7 +11,7 @@ class ScriptsTest : public ::testing::Test {
  protected:
   std::vector<std::string> Memo() const { return form.C_Memo->Lines.Lines(); }
 
-  test::TTempFolder folder;
+  test::TWorkFolder folder;
   TMainForm form{nullptr};
 };
 

@@ -56,7 +56,7 @@ class WholeGameTest : public ::testing::Test {
     return -1;
   }
 
-  test::TTempFolder folder;
+  test::TWorkFolder folder;
   TMainForm form{nullptr};
 };
 

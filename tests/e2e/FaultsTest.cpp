@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/XServer.h"
 
 namespace {
@@ -34,31 +35,12 @@ const std::string kData = VIPLA_TEST_DATA_DIR;
 
 // The built program and its data copied into a temporary folder of the test's
 // own, so that breaking something there leaves the real layout alone.
-class TProgramCopy {
+class TProgramCopy : public test::TTempFolder {
  public:
-  TProgramCopy() {
-    std::string pattern = (fs::temp_directory_path() / "vipla-faults-XXXXXX").string();
-    fPath = ::mkdtemp(pattern.data());
-    fs::copy_file(kBin + "/vipla", fPath / "vipla");
-    fs::copy(kData, fPath, fs::copy_options::recursive);
+  TProgramCopy() : TTempFolder("vipla-faults") {
+    fs::copy_file(kBin + "/vipla", Path() / "vipla");
+    fs::copy(kData, Path(), fs::copy_options::recursive);
   }
-  ~TProgramCopy() {
-    std::error_code ignored;
-    fs::remove_all(fPath, ignored);
-  }
-  const fs::path& Path() const { return fPath; }
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(fPath / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(fPath / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  fs::path fPath;
 };
 
 // A bitmap file header and info header for a 32-bit picture of the given size,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/XServer.h"
 
 namespace {
@@ -27,23 +28,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kBin = VIPLA_BIN_DIR;
-
-// A folder of the test's own, removed afterwards.
-class TScratch {
- public:
-  TScratch() {
-    std::string pattern = (fs::temp_directory_path() / "vipla-e2e-XXXXXX").string();
-    fPath = ::mkdtemp(pattern.data());
-  }
-  ~TScratch() {
-    std::error_code ignored;
-    fs::remove_all(fPath, ignored);
-  }
-  const fs::path& Path() const { return fPath; }
-
- private:
-  fs::path fPath;
-};
 
 // Walls everywhere but row 6, where the serpent starts: the food can only lie in its way.
 std::string WriteRowMaze(const fs::path& folder) {
@@ -165,7 +149,7 @@ class PlayTest : public testing::Test {
   }
 
   TTiles Tiles;
-  TScratch Scratch;
+  test::TTempFolder Scratch{"vipla-e2e"};
 };
 
 // How fast the ticks come is measured by bench/GameMeasure.sh, not here: a

@@ -31,7 +31,7 @@ class MazeTest : public ::testing::Test {
     return rows;
   }
 
-  test::TTempFolder folder;
+  test::TWorkFolder folder;
   TMainForm form{nullptr};
 };
 

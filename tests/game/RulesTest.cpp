@@ -249,7 +249,7 @@ TEST_F(RulesTest, NeverLoadedMazeEndsTheGameAtTheFirstMove) {
 }
 
 TEST_F(RulesTest, FirstTickEntersTheStartCellFromTheRightWhateverCameBefore) {
-  test::TTempFolder folder;
+  test::TWorkFolder folder;
   folder.Write("open.maz", test::MazeText(std::vector<std::string>(12, std::string(20, '0'))));
   form.szMazeName = "open.maz";
   form.iDirection = 0;

@@ -60,7 +60,7 @@ class StartupTest : public testing::Test {
   fake::TFakeDisplayGuard Display;
   fake::TFakeWave Wave;
   fake::TMessageBoxRecorder Boxes;
-  test::TTempFolder Current;  // the current folder, where CONFIG.CFG is looked for
+  test::TWorkFolder Current;  // the current folder, where CONFIG.CFG is looked for
   TApplication Application{nullptr};
   TMainForm* Form = nullptr;
 };

@@ -10,37 +10,9 @@
 #include <vector>
 
 #include "game/MainForm.h"
+#include "tests/support/TempFolder.h"
 
 namespace test {
-
-// A fresh folder that is the current folder while the object lives.
-class TTempFolder {
- public:
-  TTempFolder() : fPrevious(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vipla-XXXXXX").string();
-    fPath = ::mkdtemp(pattern.data());
-    std::filesystem::current_path(fPath);
-  }
-  ~TTempFolder() {
-    std::filesystem::current_path(fPrevious);
-    std::error_code ignored;
-    std::filesystem::remove_all(fPath, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return fPath; }
-
-  // Writes the bytes as they stand (no line-end translation).
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(fPath / name, std::ios::binary);
-    out << bytes;
-  }
-
- private:
-  std::filesystem::path fPrevious;
-  std::filesystem::path fPath;
-};
 
 // Twelve rows of twenty characters, each ending in a line feed.
 inline std::string MazeText(const std::vector<std::string>& rows) {

@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/kernel/WinTypes.h"
+#include "tests/support/TempFolder.h"
 
 namespace testbmp {
 
@@ -100,23 +97,10 @@ inline std::vector<std::uint8_t> Encode(const TPicture& p, int bitCount, bool to
 }
 
 // One folder per process for the files written, removed when the process ends.
-struct TTempFolder {
-  std::filesystem::path Path =
-      std::filesystem::temp_directory_path() / ("vipla-bmp-" + std::to_string(::getpid()));
-  ~TTempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Path, ignored);
-  }
-};
-inline TTempFolder gTempFolder;
+inline const test::TTempFolder gTempFolder{"vipla-bmp"};
 
 inline std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  const std::filesystem::path& dir = gTempFolder.Path;
-  std::filesystem::create_directories(dir);
-  std::string path = (dir / name).string();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
-  return path;
+  return gTempFolder.Write(name, bytes);
 }
 
 inline std::string WriteBmp(const std::string& name, const TPicture& p, int bitCount, bool topDown = false) {

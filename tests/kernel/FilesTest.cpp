@@ -1,26 +1,25 @@
 #include "platform/kernel/Files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/kernel/Module.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fRoot = fs::temp_directory_path() / ("vipla-files-" + std::to_string(::getpid()));
     fs::create_directories(fRoot / "Graphics");
     std::ofstream(fRoot / "CONFIG.CFG") << "LEVEL 5\r\nECHO hi\n" << std::string(5000, 'x');
     std::ofstream(fRoot / "Graphics" / "Back.bmp") << "BM";
   }
-  void TearDown() override { fs::remove_all(fRoot); }
-  fs::path fRoot;
+  test::TTempFolder fFolder{"vipla-files"};
+  fs::path fRoot = fFolder.Path();
 };
 
 TEST_F(FilesTest, FindsNamesWithBackslashesAndAnotherCase) {

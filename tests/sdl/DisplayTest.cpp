@@ -18,6 +18,7 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/support/OnScreen.h"
 #include "tests/support/XServer.h"
 
 unsigned long X11WindowOf(SDL_Window* window);
@@ -77,16 +78,9 @@ struct TOnScreen : ::testing::Test {
   TTestForm* form = nullptr;
 
   explicit TOnScreen(int left = 0, int top = 0) {
-    testx::TestServer();  // an X server of the test's own
-    sdl::TWindowOptions options;
-    options.Title = "Vipla";
-    options.Centered = false;
-    options.X = left;
-    options.Y = top;
-    platform = std::make_unique<sdl::TSdlPlatform>(std::make_unique<sdl::TSdlWindow>(options));
+    platform = test::OpenTestPlatform(left, top);
     app.CreateForm(form);
-    std::vector<std::uint32_t> picture(800 * 600, kPicture);
-    platform->Window().UpdatePicture(picture.data(), 800, 600, 800 * 4);
+    test::ShowPlainPicture(platform->Window(), kPicture);
     // Input reaches the window once the X server shows it.
     EXPECT_TRUE(Pump([this] { return Viewable(); }, 5000)) << "the window never showed";
     form->SetActiveControl(nullptr);  // the form showed with its button focused: keys go to the form here

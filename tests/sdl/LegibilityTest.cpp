@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/OnScreen.h"
 #include "tests/support/XServer.h"
 
 #include <algorithm>
@@ -77,8 +78,7 @@ TEST(Legibility, TheMemosHyphensAndTheStrokesOfMazeStandOutAt1xAnd18x) {
     sdl::TSdlWindow window(options);
     sdl::TSdlControls controls(window);
     controls.SetForm(form);
-    std::vector<std::uint32_t> picture(800 * 600, 0x203060);
-    window.UpdatePicture(picture.data(), 800, 600, 800 * 4);
+    test::ShowPlainPicture(window, 0x203060);
     window.Repaint();
 
     TScreen screen;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/OnScreen.h"
 #include "tests/support/XServer.h"
 #include <imgui.h>
 
@@ -23,16 +24,9 @@ struct TOverlaysOnScreen : ::testing::Test {
   TForm* form = nullptr;
 
   TOverlaysOnScreen() {
-    testx::TestServer();  // an X server of the test's own
-    sdl::TWindowOptions options;
-    options.Title = "Vipla";
-    options.Centered = false;  // beside the other tests' windows
-    options.X = 820;
-    options.Y = 0;
-    platform = std::make_unique<sdl::TSdlPlatform>(std::make_unique<sdl::TSdlWindow>(options));
+    platform = test::OpenTestPlatform(820, 0);  // beside the other tests' windows
     app.CreateForm(form);
-    std::vector<std::uint32_t> picture(800 * 600, kPicture);
-    platform->Window().UpdatePicture(picture.data(), 800, 600, 800 * 4);
+    test::ShowPlainPicture(platform->Window(), kPicture);
     Settle();
   }
 

@@ -23,6 +23,8 @@
 #include "platform/fake/FakeWaveDevice.h"
 #include "platform/vcl/SysUtils.h"
 #include "sound/WaveSound2.h"
+#include "tests/support/BoardInvariants.h"
+#include "tests/support/TempFolder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VIPLA_SOAK_ASAN 1
@@ -60,40 +62,6 @@ std::size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
 #endif
-}
-
-// A fresh folder that is the current folder while the object lives.
-class TTempFolder {
- public:
-  TTempFolder() : fPrevious(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vipla-soak-XXXXXX").string();
-    fPath = ::mkdtemp(pattern.data());
-    std::filesystem::current_path(fPath);
-  }
-  ~TTempFolder() {
-    std::filesystem::current_path(fPrevious);
-    std::error_code ignored;
-    std::filesystem::remove_all(fPath, ignored);
-  }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(fPath / name, std::ios::binary);
-    out << bytes;
-  }
-  const std::filesystem::path& Path() const { return fPath; }
-
- private:
-  std::filesystem::path fPrevious;
-  std::filesystem::path fPath;
-};
-
-bool Adjacent(TCell a, TCell b) {
-  for (int d = 0; d < 4; ++d) {
-    if (TMainForm::NextCell(d, a.Col, a.Row) == b) return true;
-  }
-  return false;
 }
 
 int Count(const TMainForm& form, std::int32_t code) {
@@ -140,42 +108,6 @@ std::string CheckAlways(const TMainForm& form) {
   if (std::find(std::begin(kIntervals), std::end(kIntervals), form.Clock->Interval()) == std::end(kIntervals)) {
     return "tick interval not from the level table";
   }
-  return {};
-}
-
-// The invariants of a game in progress; the first broken one, or empty.
-std::string CheckInProgress(const TMainForm& form, bool foodExpected) {
-  std::array<TCell, 250> byCode;
-  byCode.fill(TCell{-1, -1});
-  int pieces = 0, heads = 0, bonuses = 0, foods = 0, lowest = 250;
-  for (int r = 0; r < kBoardRows; ++r) {
-    for (int c = 0; c < kBoardCols; ++c) {
-      const std::int32_t v = form.Board[r][c];
-      bonuses += v == kCellBonus ? 1 : 0;
-      foods += v == kCellFood ? 1 : 0;
-      heads += static_cast<float>(v) == form.fLength ? 1 : 0;
-      if (v < 1 || v > 249) continue;
-      if (byCode[static_cast<std::size_t>(v)].Row >= 0) return "two pieces with code " + std::to_string(v);
-      byCode[static_cast<std::size_t>(v)] = {c, r};
-      ++pieces;
-      lowest = std::min(lowest, static_cast<int>(v));
-    }
-  }
-  const int length = static_cast<int>(form.fLength);
-  if (heads != 1) return "heads: " + std::to_string(heads);
-  if (pieces > length) return "more pieces than the length";
-  if (length - pieces > 6) return "length too far ahead of the pieces";
-  for (int v = lowest; v < length; ++v) {
-    const TCell a = byCode[static_cast<std::size_t>(v)];
-    const TCell b = byCode[static_cast<std::size_t>(v + 1)];
-    if (a.Row < 0 || b.Row < 0) return "chain broken at " + std::to_string(v);
-    if (!Adjacent(a, b)) return "pieces not adjacent at " + std::to_string(v);
-  }
-  if (bonuses > 1) return "more than one bonus food";
-  if ((form.iTimeLeft > 0) != (bonuses == 1)) return "time left without bonus food, or the reverse";
-  if (bonuses == 1 && form.Board[form.iBonusRow][form.iBonusCol] != kCellBonus) return "bonus cell misnamed";
-  if (foods > 1) return "more than one food";
-  if (foodExpected && foods != 1) return "food missing";
   return {};
 }
 
@@ -421,13 +353,13 @@ class TSoak {
       ASSERT_LE(Count(fForm, kCellFloor), 2) << "food gone with floor left, tick " << fTally.Ticks;
       fFoodExpected = false;
     }
-    const std::string broken = CheckInProgress(fForm, fFoodExpected);
+    const std::string broken = test::CheckInProgress(fForm, fFoodExpected);
     ASSERT_TRUE(broken.empty()) << broken << " at tick " << fTally.Ticks;
     fTally.LongestSerpent = std::max(fTally.LongestSerpent, static_cast<int>(fForm.fLength));
   }
 
   const bool fDrawn;
-  TTempFolder fFolder;
+  test::TWorkFolder fFolder{"vipla-soak"};
   fake::TFakeWave fDevice;
   fake::TFakeDisplayGuard fDisplay;
   fake::TMessageBoxRecorder fBoxes;

@@ -70,7 +70,7 @@ class SdlAudioTest : public ::testing::Test {
     return first > last ? 0.0 : static_cast<double>(last - first) / 2.0 / kRate;
   }
 
-  testwav::TTempDir fDir;
+  test::TTempFolder fDir;
   fake::TMessageBoxRecorder fBoxes;
   std::string fOutput;
   std::unique_ptr<sdl::TAudioGuard> fAudio;

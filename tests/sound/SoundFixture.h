@@ -25,7 +25,7 @@ class SoundFixture : public ::testing::Test {
   // Declared first, destroyed last: the component goes before the device it uses.
   fake::TFakeWave fWave;
   fake::TMessageBoxRecorder fBoxes;
-  testwav::TTempDir fDir;
+  test::TTempFolder fDir;
   TComponent fOwner{nullptr};
   TWaveSound2* fSound = fOwner.Own<TWaveSound2>();
 };

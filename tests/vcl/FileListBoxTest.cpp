@@ -5,6 +5,7 @@
 
 #include "platform/vcl/FileCtrl.h"
 #include "platform/vcl/SysUtils.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -13,21 +14,17 @@ namespace {
 // A folder of maze files and others; the test's current folder is put back afterwards.
 struct TMazeFolder : ::testing::Test {
   fs::path previous = fs::current_path();
-  fs::path root = fs::temp_directory_path() / ("vipla-filelist-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  test::TTempFolder scratch{"vipla-filelist"};
+  fs::path root = scratch.Path();
   fs::path mazes = root / "Mazes";
 
   TMazeFolder() {
-    fs::remove_all(root);
     fs::create_directories(mazes / "dir.maz");  // a folder is never listed
     for (const char* name : {"b.maz", "A.MAZ", "c.txt", "Maze10.maz", "maze2.maz"}) std::ofstream(mazes / name) << "0\n";
     fs::create_directories(root / "Other");
     std::ofstream(root / "Other" / "x.maz") << "1\n";
   }
-  ~TMazeFolder() override {
-    fs::current_path(previous);
-    fs::remove_all(root);
-  }
+  ~TMazeFolder() override { fs::current_path(previous); }
   std::string Folder() const { return fs::canonical(mazes).string(); }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/ScrollBars.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -60,7 +61,8 @@ TEST(TVertScrollBar, PartsAndThumbFollowWhatIsShown) {
 
 // A form with the console's memo and a list of 12 names in the maze picker's place.
 struct TScrolling : ::testing::Test {
-  fs::path folder = fs::temp_directory_path() / ("vipla-scroll-" + std::to_string(::getpid()));
+  test::TTempFolder scratch{"vipla-scroll"};
+  fs::path folder = scratch.Path();
   TForm form{nullptr};
   TMemo* memo = form.Own<TMemo>();
   TGroupBox* group = form.Own<TGroupBox>();
@@ -74,7 +76,6 @@ struct TScrolling : ::testing::Test {
     memo->ScrollBars = TScrollStyle::ssVertical;
     memo->LineHeight = 15;
     for (int i = 0; i < 30; ++i) memo->Lines.Add("line " + std::to_string(i));
-    fs::create_directories(folder);
     for (char c = 'a'; c < 'a' + 12; ++c) std::ofstream(folder / (std::string(1, c) + ".maz")) << "0\n";
     group->SetParent(&form);
     group->SetBounds(504, 192, 201, 169);
@@ -87,11 +88,6 @@ struct TScrolling : ::testing::Test {
     track->SetBounds(504, 72, 150, 45);
     track->SetRange(1, 10);
   }
-  ~TScrolling() override {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-
   // A point of a control, in the form's coordinates.
   static POINT At(const TControl* control, int x, int y) {
     POINT origin = control->ClientOrigin();

@@ -37,7 +37,7 @@ class PlaySoundTest : public ::testing::Test {
   }
 
   fake::TFakeWave fWave;
-  testwav::TTempDir fDir;
+  test::TTempFolder fDir;
   HWAVEOUT fHandle = nullptr;
 };
 

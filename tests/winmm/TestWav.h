@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace testwav {
 
 inline void Put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
@@ -76,35 +78,5 @@ inline std::vector<std::int16_t> Tone(std::size_t n, std::uint32_t rate, double 
   }
   return v;
 }
-
-// A temporary folder removed with the object.
-class TTempDir {
- public:
-  TTempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "vipla-wav-XXXXXX").string();
-    fPath = ::mkdtemp(templ.data());
-  }
-  ~TTempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(fPath, ignored);
-  }
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-
-  const std::filesystem::path& Path() const { return fPath; }
-  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    std::filesystem::path file = fPath / name;
-    std::filesystem::create_directories(file.parent_path());
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (f != nullptr) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
-    return file.string();
-  }
-
- private:
-  std::filesystem::path fPath;
-};
 
 }  // namespace testwav

@@ -1,0 +1,32 @@
+// The game's window for the display tests: on an X server of the test's own,
+// showing a plain 800 x 600 picture under the controls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlWindow.h"
+#include "tests/support/XServer.h"
+
+namespace test {
+
+// The picture under the controls: one XRGB colour all over.
+inline void ShowPlainPicture(sdl::TSdlWindow& window, std::uint32_t xrgb) {
+  const std::vector<std::uint32_t> picture(800 * 600, xrgb);
+  window.UpdatePicture(picture.data(), 800, 600, 800 * 4);
+}
+
+// The window and its backends, its top-left corner at (left, top) of the test's X server.
+inline std::unique_ptr<sdl::TSdlPlatform> OpenTestPlatform(int left, int top) {
+  testx::TestServer();
+  sdl::TWindowOptions options;
+  options.Title = "Vipla";
+  options.Centered = false;
+  options.X = left;
+  options.Y = top;
+  return std::make_unique<sdl::TSdlPlatform>(std::make_unique<sdl::TSdlWindow>(options));
+}
+
+}  // namespace test
