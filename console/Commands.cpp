@@ -101,8 +101,8 @@ namespace {
 
 // ---------------------------------------------------------------- handlers
 
-void Turn(TMainForm& form, TCommandRun& run, int direction, const char* name) {
-  switch (form.TakeTurn(direction)) {
+void Turn(TMainForm& form, TCommandRun& run, TDirection direction, const char* name) {
+  switch (form.TakeTurn(DirectionCode(direction))) {
     case TTurnOutcome::Refused: run.Reply = "Invalid"; break;
     case TTurnOutcome::Dropped: run.Silent = true; break;
     case TTurnOutcome::Accepted:
@@ -112,10 +112,10 @@ void Turn(TMainForm& form, TCommandRun& run, int direction, const char* name) {
   }
 }
 
-void Left(TMainForm& form, TCommandRun& run) { Turn(form, run, 2, "Left"); }
-void Right(TMainForm& form, TCommandRun& run) { Turn(form, run, 3, "Right"); }
-void Up(TMainForm& form, TCommandRun& run) { Turn(form, run, 0, "Up"); }
-void Down(TMainForm& form, TCommandRun& run) { Turn(form, run, 1, "Down"); }
+void Left(TMainForm& form, TCommandRun& run) { Turn(form, run, TDirection::Left, "Left"); }
+void Right(TMainForm& form, TCommandRun& run) { Turn(form, run, TDirection::Right, "Right"); }
+void Up(TMainForm& form, TCommandRun& run) { Turn(form, run, TDirection::Up, "Up"); }
+void Down(TMainForm& form, TCommandRun& run) { Turn(form, run, TDirection::Down, "Down"); }
 
 void Bind(TMainForm& form, TCommandRun& run) {
   run.Reply = form.KeyComs->Bind(std::string_view(form.Words[2]), std::string_view(form.Words[3]));

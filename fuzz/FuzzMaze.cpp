@@ -23,7 +23,7 @@ void CheckBoard(const TMainForm& form) {
       const std::int32_t m = form.Maze[r][c];
       Require(m == kCellWall || m == kCellFloor);
       const std::int32_t v = form.Board[r][c];
-      Require((v >= 1 && v <= 249) || (v >= kCellWall && v <= kCellBonus));
+      Require(IsPiece(v) || (v >= kCellWall && v <= kCellBonus));
     }
   }
 }

@@ -20,8 +20,6 @@ constexpr COLORREF kTextBack = 0xC0C0C0;
 constexpr LONG kTileEdge = 35;  // pixels of every tile bitmap
 constexpr DWORD kBltFxSize = 100;
 
-enum : int { kUp = 0, kDown = 1, kLeft = 2, kRight = 3 };
-
 }  // namespace
 
 void TMainForm::DrawBoard() {
@@ -37,7 +35,7 @@ void TMainForm::DrawBoard() {
     for (int c = 0; c < kBoardCols; ++c) {
       const std::int32_t code = Board[r][c];
       IDirectDrawSurface7* sprite = nullptr;
-      if (code <= 258) {
+      if (code <= kLastSerpentTile) {
         sprite = sprPiece[static_cast<std::size_t>(SerpentPiece(c, r))].Get();
       } else if (code == kCellWall) {
         sprite = sprWall[static_cast<std::size_t>(WallPiece(c, r))].Get();
@@ -58,31 +56,33 @@ void TMainForm::DrawBoard() {
 }
 
 int TMainForm::SerpentPiece(int col, int row) const {
-  const std::int32_t out = OutDirection[row][col];
+  using enum TDirection;
+  const auto out = static_cast<TDirection>(OutDirection[row][col]);
   if (static_cast<float>(Board[row][col]) == fLength) {
     switch (out) {
-      case kUp: return 9;
-      case kDown: return 8;
-      case kLeft: return 6;
-      case kRight: return 7;
+      case Up: return 9;
+      case Down: return 8;
+      case Left: return 6;
+      case Right: return 7;
       default: return 3;
     }
   }
-  const std::int32_t in = InDirection[row][col];
-  if (in == out && (in == kUp || in == kDown)) return 0;
-  if (in == out && (in == kLeft || in == kRight)) return 1;
-  if ((in == kDown && out == kRight) || (in == kLeft && out == kUp)) return 2;
-  if ((in == kUp && out == kRight) || (in == kLeft && out == kDown)) return 3;
-  if ((in == kRight && out == kDown) || (in == kUp && out == kLeft)) return 4;
-  if ((in == kRight && out == kUp) || (in == kDown && out == kLeft)) return 5;
+  const auto in = static_cast<TDirection>(InDirection[row][col]);
+  if (in == out && (in == Up || in == Down)) return 0;
+  if (in == out && (in == Left || in == Right)) return 1;
+  if ((in == Down && out == Right) || (in == Left && out == Up)) return 2;
+  if ((in == Up && out == Right) || (in == Left && out == Down)) return 3;
+  if ((in == Right && out == Down) || (in == Up && out == Left)) return 4;
+  if ((in == Right && out == Up) || (in == Down && out == Left)) return 5;
   return 3;
 }
 
 int TMainForm::WallPiece(int col, int row) const {
-  const bool l = IsNeighbour(col, row, kCellWall, kLeft);
-  const bool r = IsNeighbour(col, row, kCellWall, kRight);
-  const bool u = IsNeighbour(col, row, kCellWall, kUp);
-  const bool d = IsNeighbour(col, row, kCellWall, kDown);
+  const auto wall = [&](TDirection direction) { return IsNeighbour(col, row, kCellWall, DirectionCode(direction)); };
+  const bool l = wall(TDirection::Left);
+  const bool r = wall(TDirection::Right);
+  const bool u = wall(TDirection::Up);
+  const bool d = wall(TDirection::Down);
   if (!l && !r && (u || d)) return 0;
   if (!u && !d && (l || r)) return 1;
   if (u && r && !l && !d) return 2;
@@ -98,11 +98,11 @@ int TMainForm::WallPiece(int col, int row) const {
 }
 
 bool TMainForm::IsNeighbour(int col, int row, std::int32_t code, int direction) const {
-  switch (direction) {
-    case kUp: --row; break;
-    case kDown: ++row; break;
-    case kLeft: --col; break;
-    case kRight: ++col; break;
+  switch (static_cast<TDirection>(direction)) {
+    case TDirection::Up: --row; break;
+    case TDirection::Down: ++row; break;
+    case TDirection::Left: --col; break;
+    case TDirection::Right: ++col; break;
     default: break;  // the cell itself
   }
   // No wrap-around: the board's edge has no neighbour beyond it.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Board.h"
 #include "platform/ddraw/ComPtr.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/vcl/ComCtrls.h"
@@ -22,18 +23,6 @@ class TKeyComs;
 class TWaveSound2;
 class TE_DDraw;
 class TE_DDSurface;
-
-// A grid of cell values, indexed [row][column]; 12 rows of 20 columns.
-using TBoardGrid = std::array<std::array<std::int32_t, 20>, 12>;
-
-// Cell codes of Board and Maze.
-constexpr std::int32_t kCellWall = 259;
-constexpr std::int32_t kCellFloor = 260;
-constexpr std::int32_t kCellFood = 261;
-constexpr std::int32_t kCellBonus = 262;
-
-constexpr int kBoardCols = 20;
-constexpr int kBoardRows = 12;
 
 // A cell of the board by column and row.
 struct TCell {

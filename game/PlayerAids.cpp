@@ -24,8 +24,6 @@ constexpr int kHintsGap = 10;  // pixels between the menu and its hints
 // Ready and Paused stand over the top rows, clear of the serpent's start.
 constexpr RECT kTopArea{kBoardLeft, kBoardTop, kBoardRight, kBoardTop + 4 * kTileEdge};
 
-bool Reverse(int a, int b) { return (a == 0 && b == 1) || (a == 1 && b == 0) || (a == 2 && b == 3) || (a == 3 && b == 2); }
-
 // A key's name as the overlays show it.
 std::string ShownKeyName(const TKeyComs& keys, int key) {
   const std::string name = keys.GetKeyName(key);
@@ -123,7 +121,7 @@ TTurnOutcome TMainForm::TakeTurn(int direction) {
   } else {
     // Judged against the direction the serpent will have when this turn is taken.
     const int ahead = iQueuedTurns > 0 ? TurnQueue[static_cast<std::size_t>(iQueuedTurns - 1)] : iLastDirection;
-    if (Reverse(ahead, direction)) return TTurnOutcome::Refused;
+    if (AreOpposite(ahead, direction)) return TTurnOutcome::Refused;
     if (direction != ahead) {
       if (iQueuedTurns >= svTurnQueue) return TTurnOutcome::Refused;
       TurnQueue[static_cast<std::size_t>(iQueuedTurns++)] = static_cast<std::int8_t>(direction);

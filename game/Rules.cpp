@@ -8,11 +8,10 @@ namespace {
 
 constexpr int kStartCol = 4;
 constexpr int kStartRow = 6;
-constexpr int kLeft = 2;
+constexpr std::int8_t kStartDirection = DirectionCode(TDirection::Left);  // the way the first serpent goes
 constexpr int kFoodTries = 50;
 constexpr int kBonusTries = 20;
 constexpr std::int32_t kBonusLife = 20;
-constexpr std::int32_t kAgeingLimit = 250;  // codes from here up never age
 
 }  // namespace
 
@@ -22,16 +21,16 @@ void TMainForm::NewGame() {
   for (int r = 0; r < kBoardRows; ++r) {
     for (int c = 0; c < kBoardCols; ++c) {
       Board[r][c] = Maze[r][c];
-      InDirection[r][c] = -1;
-      OutDirection[r][c] = -1;
+      InDirection[r][c] = kNoDirection;
+      OutDirection[r][c] = kNoDirection;
     }
   }
-  iDirection = kLeft;
-  iLastDirection = kLeft;
+  iDirection = kStartDirection;
+  iLastDirection = kStartDirection;
   fLength = 7.0f;
   Board[kStartRow][kStartCol] = 7;
-  InDirection[kStartRow][kStartCol] = kLeft;
-  OutDirection[kStartRow][kStartCol] = kLeft;
+  InDirection[kStartRow][kStartCol] = kStartDirection;
+  OutDirection[kStartRow][kStartCol] = kStartDirection;
   iTimeLeft = 0;
   PlaceFood();
   bPlaying = true;
@@ -108,8 +107,8 @@ void TMainForm::StepSerpent() {
       std::int32_t& v = Board[r][c];
       if (v == 1) {
         v = kCellFloor;
-        InDirection[r][c] = -1;
-        OutDirection[r][c] = -1;
+        InDirection[r][c] = kNoDirection;
+        OutDirection[r][c] = kNoDirection;
       } else if (v < kAgeingLimit) {
         --v;
       }
@@ -119,19 +118,16 @@ void TMainForm::StepSerpent() {
 }
 
 TCell TMainForm::NextCell(int direction, int col, int row) {
-  switch (direction) {
-    case 0: return {col, row == 0 ? kBoardRows - 1 : row - 1};
-    case 1: return {col, row == kBoardRows - 1 ? 0 : row + 1};
-    case 2: return {col == 0 ? kBoardCols - 1 : col - 1, row};
-    case 3: return {col == kBoardCols - 1 ? 0 : col + 1, row};
+  switch (static_cast<TDirection>(direction)) {
+    case TDirection::Up: return {col, row == 0 ? kBoardRows - 1 : row - 1};
+    case TDirection::Down: return {col, row == kBoardRows - 1 ? 0 : row + 1};
+    case TDirection::Left: return {col == 0 ? kBoardCols - 1 : col - 1, row};
+    case TDirection::Right: return {col == kBoardCols - 1 ? 0 : col + 1, row};
     default: return {col, row};
   }
 }
 
-bool TMainForm::IsOpposite(int direction) const {
-  return (iDirection == 0 && direction == 1) || (iDirection == 1 && direction == 0) ||
-         (iDirection == 2 && direction == 3) || (iDirection == 3 && direction == 2);
-}
+bool TMainForm::IsOpposite(int direction) const { return AreOpposite(iDirection, direction); }
 
 bool TMainForm::FirstFloor(TCell& found) const {
   for (int r = 0; r < kBoardRows; ++r) {

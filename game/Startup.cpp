@@ -19,19 +19,19 @@ constexpr COLORREF kSpriteKey = 0x800080;  // purple
 
 void TMainForm::FormCreate(TObject*) {
   kernel::TraceStart("FormCreate");
-  // 1. The generator: the clock in whole seconds, unless the start options name a seed.
+  // The generator: the clock in whole seconds, unless the start options name a seed.
   Randomize(StartOptions.Seed ? *StartOptions.Seed : static_cast<std::uint32_t>(std::time(nullptr)));
-  // 2. The program's folder.
+  // The program's folder.
   ExecCommand("GET_LOCATION", true);
-  kernel::TraceStart("FormCreate 2 program folder");
-  // 3, 4. The display, with the scene made from the background picture.
+  kernel::TraceStart("FormCreate program folder");
+  // The display, with the scene made from the background picture.
   DDScene7->BackgroundBitmap = szLocation + "Graphics\\Back.bmp";
   DD7->Init();
-  kernel::TraceStart("FormCreate 3-4 display");
-  // 5. The engine's banner.
+  kernel::TraceStart("FormCreate display");
+  // The engine's banner.
   ExecCommand("ECHO " + DD7->GetVersion(), true);
-  kernel::TraceStart("FormCreate 5 banner");
-  // 6. The tiles.
+  kernel::TraceStart("FormCreate banner");
+  // The tiles.
   auto load = [this](const std::string& name) { return DDLoadBitmap(nullptr, szLocation + name, true, kSpriteKey); };
   sprTile = load("Graphics\\Tile.bmp");
   sprFood = load("Graphics\\Food.bmp");
@@ -42,18 +42,18 @@ void TMainForm::FormCreate(TObject*) {
   for (std::size_t i = 0; i < sprWall.size(); ++i) {
     sprWall[i] = load("Graphics\\Wall_" + IntToStr(static_cast<long long>(i)) + ".bmp");
   }
-  kernel::TraceStart("FormCreate 6 tiles");
-  // 7, 8. The sound device and its format.
+  kernel::TraceStart("FormCreate tiles");
+  // The sound device and its format.
   Sound2->Init(2, 11025, 16);
-  kernel::TraceStart("FormCreate 7 sound device");
+  kernel::TraceStart("FormCreate sound device");
   ExecCommand("ECHO " + Sound2->GetWaveFormat(), true);
-  kernel::TraceStart("FormCreate 8 sound format");
-  // 9. The configuration script.
+  kernel::TraceStart("FormCreate sound format");
+  // The configuration script.
   ExecCommand("EXEC CONFIG.CFG", true);
-  kernel::TraceStart("FormCreate 9 CONFIG.CFG");
-  // 10, 11. The tile geometry and the first game, which waits for the clock.
+  kernel::TraceStart("FormCreate CONFIG.CFG");
+  // The tile geometry and the first game, which waits for the clock.
   bPlaying = false;
   SetupTiles();
   NewGame();
-  kernel::TraceStart("FormCreate 10-11 first game");
+  kernel::TraceStart("FormCreate first game");
 }

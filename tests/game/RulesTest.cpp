@@ -274,7 +274,7 @@ TEST_F(RulesTest, FreshSerpentReachesItsLengthAfterSixMoves) {
   for (int i = 0; i < 8; ++i) form.ClockTimer(nullptr);
   int pieces = 0;
   for (const auto& row : form.Board) {
-    for (std::int32_t v : row) pieces += (v >= 1 && v <= 249) ? 1 : 0;
+    for (std::int32_t v : row) pieces += IsPiece(v) ? 1 : 0;
   }
   EXPECT_EQ(pieces, 7);
   EXPECT_EQ(test::HeadOf(form), (TCell{2, 6}));

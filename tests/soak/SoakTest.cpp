@@ -86,7 +86,7 @@ std::string CheckAlways(const TMainForm& form) {
   for (int r = 0; r < kBoardRows; ++r) {
     for (int c = 0; c < kBoardCols; ++c) {
       const std::int32_t v = form.Board[r][c];
-      const bool piece = v >= 1 && v <= 249;
+      const bool piece = IsPiece(v);
       if (!piece && v != kCellWall && v != kCellFloor && v != kCellFood && v != kCellBonus) {
         return "stray code " + std::to_string(v);
       }

@@ -20,14 +20,14 @@ inline bool Adjacent(TCell a, TCell b) {
 // The first broken invariant of a game in progress, or empty. foodExpected:
 // the board still has room for food.
 inline std::string CheckInProgress(const TMainForm& form, bool foodExpected) {
-  std::array<TCell, 250> byCode;
+  std::array<TCell, kLastPiece + 1> byCode;
   byCode.fill(TCell{-1, -1});
-  int pieces = 0, heads = 0, bonuses = 0, foods = 0, lowest = 250;
+  int pieces = 0, heads = 0, bonuses = 0, foods = 0, lowest = kLastPiece + 1;
   for (int r = 0; r < kBoardRows; ++r) {
     for (int c = 0; c < kBoardCols; ++c) {
       const std::int32_t v = form.Board[r][c];
-      const bool piece = v >= 1 && v <= 249;
-      if (!piece && (form.InDirection[r][c] != -1 || form.OutDirection[r][c] != -1)) {
+      const bool piece = IsPiece(v);
+      if (!piece && (form.InDirection[r][c] != kNoDirection || form.OutDirection[r][c] != kNoDirection)) {
         return "direction on a cell without serpent";
       }
       bonuses += v == kCellBonus ? 1 : 0;
