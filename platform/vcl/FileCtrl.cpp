@@ -1,5 +1,7 @@
 #include "platform/vcl/FileCtrl.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -14,28 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool Wildcard(const char* name, const char* mask) {
-  // Iterative match with one backtrack point for the last '*'.
-  const char* starMask = nullptr;
-  const char* starName = nullptr;
-  while (*name != '\0') {
-    if (*mask == '*') {
-      starMask = ++mask;
-      starName = name;
-    } else if (*mask == '?' || (*mask != '\0' && Lower(*mask) == Lower(*name))) {
-      ++mask;
-      ++name;
-    } else if (starMask != nullptr) {
-      mask = starMask;
-      name = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (*mask == '*') ++mask;
-  return *mask == '\0';
-}
 
 bool NoCaseLess(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
@@ -57,7 +37,10 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
     std::size_t end = mask.find(';', start);
     if (end == std::string::npos) end = mask.size();
     std::string one = Trim(mask.substr(start, end - start));
-    if (!one.empty() && (one == "*.*" || Wildcard(name.c_str(), one.c_str()))) return true;
+    // "*.*" takes names without a dot too, as Windows has it; fnmatch would ask for one.
+    if (!one.empty() && (one == "*.*" || ::fnmatch(one.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0)) {
+      return true;
+    }
     start = end + 1;
   }
   return false;

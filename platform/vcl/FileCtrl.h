@@ -70,5 +70,6 @@ class TFileListBox : public TControl {
   TScrollBarMouse fBarMouse;
 };
 
-// '*' and '?' wildcard match, ignoring case; "*.*" matches every name.
+// '*' and '?' wildcard match, ignoring case ('[...]' sets as fnmatch has them);
+// "*.*" matches every name. Masks may be joined by ';'.
 bool MatchesMask(const std::string& name, const std::string& mask);
