@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <utility>
 
 #include "platform/sdl/SdlKeys.h"
@@ -66,22 +68,15 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
       // Alt and Ctrl combinations are commands, not typing (AltGr still types).
       if ((fModifiers & (KMOD_LALT | KMOD_CTRL)) != 0) return false;
       if (std::exchange(fDropText, false)) return false;
-      const auto* text = reinterpret_cast<const unsigned char*>(e.text.text);
-      for (std::size_t i = 0; text[i] != 0;) {
-        unsigned code = text[i];
-        std::size_t length = code < 0x80 ? 1 : (code >> 5) == 0x6 ? 2 : (code >> 4) == 0xE ? 3 : 4;
-        if (length == 2 && text[i + 1] != 0) code = ((code & 0x1F) << 6) | (text[i + 1] & 0x3F);
-        if (length > 2) code = 0x10000;  // beyond 8-bit text: dropped
-        bool complete = true;
-        for (std::size_t k = 1; k < length; ++k) complete = complete && text[i + k] != 0;
-        if (!complete) break;
-        if (code < 0x100 && code >= 0x20) {  // what 8-bit text can hold
-          vcl::TInputEvent typed;
-          typed.Kind = vcl::TEventKind::Char;
-          typed.Char = static_cast<char>(code);
-          fPending.push_back(typed);
-        }
-        i += length;
+      // Into 8-bit text: iconv skips what Latin-1 cannot hold and stops at a cut sequence.
+      const std::unique_ptr<char, decltype(&SDL_free)> latin1(
+          SDL_iconv_string("ISO-8859-1", "UTF-8", e.text.text, std::strlen(e.text.text) + 1), SDL_free);
+      for (const char* c = latin1.get(); c != nullptr && *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) < 0x20) continue;
+        vcl::TInputEvent typed;
+        typed.Kind = vcl::TEventKind::Char;
+        typed.Char = *c;
+        fPending.push_back(typed);
       }
       if (fPending.empty()) return false;
       event = fPending.front();
