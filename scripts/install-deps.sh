@@ -10,6 +10,7 @@ packages=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   # game
   libsdl2-dev libsdl2-ttf-dev libimgui-dev libfreetype-dev libx11-dev fonts-dejavu-core
+  libstb-dev  # the asset generator's PNG writer, and its test's reader
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils xfonts-base imagemagick sox valgrind

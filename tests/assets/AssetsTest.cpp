@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
 
 #include "tests/support/TempFolder.h"
 
@@ -32,11 +36,6 @@ std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes)
     for (int i = bytes - 1; i >= 0; --i)
         v = (v << 8) | b.at(at + static_cast<std::size_t>(i));
     return v;
-}
-
-std::uint32_t Be(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return (static_cast<std::uint32_t>(b.at(at)) << 24) | (b.at(at + 1) << 16) | (b.at(at + 2) << 8) | b.at(at + 3);
 }
 
 struct TRgba {
@@ -261,51 +260,19 @@ TEST(Assets, FoodSoundIsAShortCleanPcmWave)
     EXPECT_LT(std::abs(sample(count - 1)), 300);
 }
 
-// Unpacks the stored deflate blocks of a PNG, checking every CRC-32 and the Adler-32 on the way.
+// The PNG's pixels as RGBA rows, decoded by stb_image.
 std::vector<std::uint8_t> PngPixels(const std::vector<std::uint8_t>& png, std::uint32_t& width, std::uint32_t& height)
 {
-    static const std::array<std::uint8_t, 8> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin()));
-    std::vector<std::uint8_t> zlib;
-    std::size_t pos = 8;
-    while (pos + 12 <= png.size()) {
-        const std::uint32_t len = Be(png, pos);
-        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(pos + 4), png.begin() + static_cast<std::ptrdiff_t>(pos + 8));
-        std::uint32_t crc = 0xffffffffu;
-        for (std::size_t i = pos + 4; i < pos + 8 + len; ++i) {
-            crc ^= png.at(i);
-            for (int k = 0; k < 8; ++k)
-                crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
-        }
-        EXPECT_EQ(crc ^ 0xffffffffu, Be(png, pos + 8 + len)) << type << " CRC";
-        if (type == "IHDR") {
-            width = Be(png, pos + 8);
-            height = Be(png, pos + 12);
-            EXPECT_EQ(png.at(pos + 16), 8);  // bits per channel
-            EXPECT_EQ(png.at(pos + 17), 6);  // RGBA
-        } else if (type == "IDAT") {
-            zlib.insert(zlib.end(), png.begin() + static_cast<std::ptrdiff_t>(pos + 8),
-                        png.begin() + static_cast<std::ptrdiff_t>(pos + 8 + len));
-        }
-        pos += 12 + len;
-    }
-    std::vector<std::uint8_t> raw;
-    std::size_t z = 2;
-    for (bool last = false; !last && z + 5 <= zlib.size();) {
-        last = zlib[z] & 1;
-        EXPECT_EQ(zlib[z] & 6, 0) << "only stored blocks";
-        const std::uint32_t len = Le(zlib, z + 1, 2);
-        EXPECT_EQ(len ^ 0xffffu, Le(zlib, z + 3, 2));
-        raw.insert(raw.end(), zlib.begin() + static_cast<std::ptrdiff_t>(z + 5), zlib.begin() + static_cast<std::ptrdiff_t>(z + 5 + len));
-        z += 5 + len;
-    }
-    std::uint32_t a = 1, b = 0;
-    for (const std::uint8_t byte : raw) {
-        a = (a + byte) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    EXPECT_EQ((b << 16) | a, Be(zlib, z)) << "Adler-32";
-    return raw;
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
+        stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4), stbi_image_free);
+    EXPECT_NE(pixels, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(channels, 4) << "RGBA";
+    if (pixels == nullptr)
+        return {};
+    width = static_cast<std::uint32_t>(w);
+    height = static_cast<std::uint32_t>(h);
+    return {pixels.get(), pixels.get() + static_cast<std::size_t>(w) * h * 4};
 }
 
 TEST(Assets, IconBmpAndPngHoldTheSamePicture)
@@ -317,12 +284,11 @@ TEST(Assets, IconBmpAndPngHoldTheSamePicture)
     const std::vector<std::uint8_t> raw = PngPixels(ReadAll(kData / "vipla.png"), width, height);
     ASSERT_EQ(static_cast<int>(width), bmp.iWidth);
     ASSERT_EQ(static_cast<int>(height), bmp.iHeight);
-    ASSERT_EQ(raw.size(), static_cast<std::size_t>(height) * (1 + width * 4));
+    ASSERT_EQ(raw.size(), static_cast<std::size_t>(height) * width * 4);
     int transparent = 0;
     for (int y = 0; y < bmp.iHeight; ++y) {
-        EXPECT_EQ(raw[static_cast<std::size_t>(y) * (1 + width * 4)], 0) << "filter";
         for (int x = 0; x < bmp.iWidth; ++x) {
-            const std::uint8_t* p = &raw[static_cast<std::size_t>(y) * (1 + width * 4) + 1 + static_cast<std::size_t>(x) * 4];
+            const std::uint8_t* p = &raw[(static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4];
             const TRgba png{p[0], p[1], p[2], p[3]};
             ASSERT_EQ(png, bmp.At(x, y)) << "at " << x << ", " << y;
             transparent += png.a == 0;

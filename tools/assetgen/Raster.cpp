@@ -2,10 +2,12 @@
 #include "Raster.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace assetgen {
 
@@ -87,68 +89,6 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     Put16(out, v & 0xffff);
     Put16(out, v >> 16);
-}
-
-void Put32Be(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
-{
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xffffffffu;
-    for (std::size_t i = 0; i < size; ++i)
-        c = table[(c ^ data[i]) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
-
-std::uint32_t Adler32(const std::vector<std::uint8_t>& data)
-{
-    std::uint32_t a = 1, b = 0;
-    for (const std::uint8_t byte : data) {
-        a = (a + byte) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    return (b << 16) | a;
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char type[4], const std::vector<std::uint8_t>& data)
-{
-    Put32Be(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    Put32Be(out, Crc32(out.data() + start, out.size() - start));
-}
-
-// zlib stream made of stored blocks (no compression).
-std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw)
-{
-    std::vector<std::uint8_t> out{0x78, 0x01};
-    std::size_t pos = 0;
-    do {
-        const std::size_t len = std::min<std::size_t>(65535, raw.size() - pos);
-        const bool last = pos + len == raw.size();
-        out.push_back(last ? 1 : 0);
-        Put16(out, static_cast<std::uint32_t>(len));
-        Put16(out, static_cast<std::uint32_t>(~len & 0xffff));
-        out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(pos),
-                   raw.begin() + static_cast<std::ptrdiff_t>(pos + len));
-        pos += len;
-    } while (pos < raw.size());
-    Put32Be(out, Adler32(raw));
-    return out;
 }
 
 }  // namespace
@@ -259,26 +199,17 @@ void WriteBmp32(const TImage& image, const std::string& path)
 
 void WritePng(const TImage& image, const std::string& path)
 {
-    std::vector<std::uint8_t> raw;
+    std::vector<std::uint8_t> rgba;
     for (int y = 0; y < image.Height(); ++y) {
-        raw.push_back(0);  // filter: none
         for (int x = 0; x < image.Width(); ++x) {
             std::uint8_t px[3];
             image.Bytes(x, y, px);
-            raw.insert(raw.end(), px, px + 3);
-            raw.push_back(ToByte(image.Alpha(x, y)));
+            rgba.insert(rgba.end(), px, px + 3);
+            rgba.push_back(ToByte(image.Alpha(x, y)));
         }
     }
-    std::vector<std::uint8_t> header;
-    Put32Be(header, static_cast<std::uint32_t>(image.Width()));
-    Put32Be(header, static_cast<std::uint32_t>(image.Height()));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter set, no interlace
-
-    std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    PutChunk(out, "IHDR", header);
-    PutChunk(out, "IDAT", StoredZlib(raw));
-    PutChunk(out, "IEND", {});
-    WriteFile(path, out);
+    if (stbi_write_png(path.c_str(), image.Width(), image.Height(), 4, rgba.data(), image.Width() * 4) == 0)
+        throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace assetgen
