@@ -9,9 +9,6 @@
 class EDDError : public Exception {
  public:
   explicit EDDError(std::string message) : Exception(std::move(message)) {}
-  template <class... Args>
-    requires(sizeof...(Args) > 0)
-  EDDError(const char* format, const Args&... args) : Exception(Format(format, args...)) {}
 };
 
 // "GetOleError: " and the text of a DirectDraw or COM result.

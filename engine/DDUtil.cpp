@@ -28,7 +28,7 @@ constexpr std::size_t kTableBytes = 1024;
 TBitmapPtr LoadBitmapByName(HMODULE module, const std::string& name, const char* who) {
   HBITMAP bitmap = LoadImageA(module, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
   if (bitmap == nullptr) bitmap = LoadImageA(nullptr, name.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
-  if (bitmap == nullptr) throw Exception(Format("%s: Unable to load bitmap %s", who, name));
+  if (bitmap == nullptr) throw Exception(Format("%s: Unable to load bitmap %s", who, name.c_str()));
   return TBitmapPtr(bitmap);
 }
 

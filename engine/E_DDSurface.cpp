@@ -52,7 +52,9 @@ bool TE_DDSurface::CreateSurface(TComPtr<IDirectDrawSurface7>& surface, const st
   bitmap.reset();
   if (!surface) throw EDDError("CreateSurface: Failed");
   HRESULT result = DDSetColorKey(surface, TransparentColor);
-  if (result != DD_OK) throw EDDError("CreateSurface: %d %s", static_cast<int>(result), GetOleError(result));
+  if (result != DD_OK) {
+    throw EDDError(Format("CreateSurface: %d %s", static_cast<int>(result), GetOleError(result).c_str()));
+  }
   return true;
 }
 
@@ -105,8 +107,8 @@ void TE_DDSurface::DrawScene() {
   if (ShowBitmap && SceneSurface) {
     HRESULT result = display.BackSurface->BltFast(0, 0, SceneSurface, &SceneRect, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
     if (result < 0) {
-      throw EDDError("DrawScene: %d \r %s \r %s", static_cast<int>(result), GetOleError(result),
-                     std::string("DrawScene: Bitmap incorect size?"));
+      throw EDDError(Format("DrawScene: %d \r %s \r %s", static_cast<int>(result), GetOleError(result).c_str(),
+                            "DrawScene: Bitmap incorect size?"));
     }
   }
   if (OnDrawScene) OnDrawScene(this, display.BackSurface);

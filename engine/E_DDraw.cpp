@@ -211,7 +211,8 @@ void TE_DDraw::DrawBitmaps() {
 void TE_DDraw::DDTest(HRESULT result, const std::string& where) {
   if (result >= 0) return;
   EndExclusive();
-  throw EDDError("DDTest Error: %s :%d %s", where, static_cast<int>(result), GetOleError(result));
+  throw EDDError(
+      Format("DDTest Error: %s :%d %s", where.c_str(), static_cast<int>(result), GetOleError(result).c_str()));
 }
 
 void TE_DDraw::ErrorEvent(const std::string& message) {

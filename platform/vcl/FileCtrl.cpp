@@ -60,7 +60,7 @@ void TFileListBox::SetDirectory(const std::string& folder) {
   std::string path = kernel::ResolvePath(folder.empty() ? "." : folder);
   std::error_code ec;
   fs::path absolute = fs::canonical(path, ec);
-  if (ec || !fs::is_directory(absolute, ec)) throw Exception(Format("Invalid path - %s", folder));
+  if (ec || !fs::is_directory(absolute, ec)) throw Exception(Format("Invalid path - %s", folder.c_str()));
   fDirectory = absolute.string();
   Update();
 }
@@ -100,7 +100,7 @@ void TFileListBox::SetFileName(const std::string& path) {
   std::size_t cut = path.find_last_of("\\/");
   std::string folder = cut == std::string::npos ? fDirectory : path.substr(0, cut + 1);
   std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-  auto invalid = [&path] { return Exception(Format("Invalid file name - %s", path)); };
+  auto invalid = [&path] { return Exception(Format("Invalid file name - %s", path.c_str())); };
 
   std::string resolvedFolder = kernel::ResolvePath(folder);
   std::error_code ec;

@@ -1,11 +1,26 @@
 #include "platform/vcl/SysUtils.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdarg>
 #include <climits>
 #include <cmath>
 
+std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
+  va_end(again);
+  return out;
+}
+
 int StrToInt(const std::string& text) {
-  auto fail = [&text]() -> int { throw EConvertError(Format("'%s' is not a valid integer value", text)); };
+  auto fail = [&text]() -> int { throw EConvertError(Format("'%s' is not a valid integer value", text.c_str())); };
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;  // leading blanks, as the run-time library allows
   bool negative = false;

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 // The root of every exception of the system; carries one message text.
@@ -27,29 +26,9 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-namespace vcl::detail {
-template <class T>
-decltype(auto) FormatArg(const T& value) {
-  if constexpr (std::is_same_v<T, std::string>) {
-    return value.c_str();
-  } else if constexpr (std::is_same_v<T, std::string_view>) {
-    static_assert(!std::is_same_v<T, std::string_view>, "pass std::string to Format, not string_view");
-    return "";
-  } else {
-    return value;
-  }
-}
-}  // namespace vcl::detail
-
-// printf-style formatting (%s takes std::string or const char*, %d an int).
-template <class... Args>
-std::string Format(const char* format, const Args&... args) {
-  int n = std::snprintf(nullptr, 0, format, vcl::detail::FormatArg(args)...);
-  if (n <= 0) return {};
-  std::string out(static_cast<std::size_t>(n), '\0');
-  std::snprintf(out.data(), out.size() + 1, format, vcl::detail::FormatArg(args)...);
-  return out;
-}
+// printf-style formatting, checked by the compiler: %s takes a C string
+// (c_str() of a std::string), %d an int.
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...);
 
 // Optional sign and decimal digits, or '$'/"0x" with hexadecimal digits, in the
 // signed 32-bit range; anything else raises EConvertError

@@ -127,7 +127,7 @@ TEST(GetOleError, CodesOutsideTheListGetTheSystemText) {
 TEST(EDDError, FromATextOrAFormat) {
   EXPECT_EQ(EDDError("100% plain").Message(), "100% plain");
   EXPECT_EQ(EDDError(std::string("a %s b")).Message(), "a %s b");
-  EXPECT_EQ(EDDError("CreateSurface: %d %s", -1, std::string("x")).Message(), "CreateSurface: -1 x");
+  EXPECT_EQ(EDDError(Format("CreateSurface: %d %s", -1, "x")).Message(), "CreateSurface: -1 x");
   const Exception& base = EDDError("x");
   EXPECT_EQ(base.Message(), "x");
 }

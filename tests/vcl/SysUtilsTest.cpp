@@ -36,7 +36,7 @@ TEST(UpperCase, UpperCasesAsciiAndKeepsTheRest) {
 }
 
 TEST(Format, FormatsTextsAndNumbers) {
-  EXPECT_EQ(Format("DDTest Error: %s :%d %s", std::string("Flip"), -5, "x"), "DDTest Error: Flip :-5 x");
+  EXPECT_EQ(Format("DDTest Error: %s :%d %s", "Flip", -5, "x"), "DDTest Error: Flip :-5 x");
   EXPECT_EQ(FloatToStr(0.0), "0");
   EXPECT_EQ(FloatToStr(1234.0), "1234");
 }
