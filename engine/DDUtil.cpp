@@ -9,6 +9,7 @@
 #include "engine/E_DDraw.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/kernel/Bytes.h"
+#include "platform/kernel/Expect.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Module.h"
 
@@ -89,13 +90,13 @@ HRESULT DDCopyBitmap(IDirectDrawSurface7* surface, HBITMAP bitmap, int x, int y,
   if (height == 0) height = bm.bmHeight;
   DDSURFACEDESC2 desc;
   desc.dwFlags = DDSD_HEIGHT | DDSD_WIDTH;
-  (void)surface->GetSurfaceDesc(&desc);
+  kernel::Expect(surface->GetSurfaceDesc(&desc) == DD_OK, "GetSurfaceDesc without a DDSURFACEDESC2?");
   HDC dc = nullptr;
   HRESULT result = surface->GetDC(&dc);
   if (result == DD_OK) {
     StretchBlt(dc, 0, 0, static_cast<int>(desc.dwWidth), static_cast<int>(desc.dwHeight), image, x, y, width, height,
                SRCCOPY);
-    (void)surface->ReleaseDC(dc);
+    kernel::Expect(surface->ReleaseDC(dc) == DD_OK, "ReleaseDC without GetDC?");
   }
   DeleteDC(image);
   return result;
@@ -109,7 +110,7 @@ DWORD DDColorMatch(IDirectDrawSurface7* surface, COLORREF colour) {
   if (colour != CLR_INVALID && surface->GetDC(&dc) == DD_OK) {
     saved = GetPixel(dc, 0, 0);
     SetPixel(dc, 0, 0, colour);
-    (void)surface->ReleaseDC(dc);
+    kernel::Expect(surface->ReleaseDC(dc) == DD_OK, "ReleaseDC without GetDC?");
   }
   DDSURFACEDESC2 desc;
   // A surface that stays busy gives no match: the invalid colour.
@@ -122,11 +123,11 @@ DWORD DDColorMatch(IDirectDrawSurface7* surface, COLORREF colour) {
     std::memcpy(&result, desc.lpSurface, sizeof result);
     const DWORD bits = desc.ddpfPixelFormat.dwRGBBitCount;
     if (bits < 32) result &= (1u << bits) - 1;
-    (void)surface->Unlock(nullptr);
+    kernel::Expect(surface->Unlock(nullptr) == DD_OK, "Unlock without Lock?");
   }
   if (colour != CLR_INVALID && surface->GetDC(&dc) == DD_OK) {
     SetPixel(dc, 0, 0, saved);
-    (void)surface->ReleaseDC(dc);
+    kernel::Expect(surface->ReleaseDC(dc) == DD_OK, "ReleaseDC without GetDC?");
   }
   return result;
 }

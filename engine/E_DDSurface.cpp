@@ -6,6 +6,7 @@
 #include "engine/DDError.h"
 #include "engine/DDUtil.h"
 #include "engine/E_DDraw.h"
+#include "platform/kernel/Expect.h"
 #include "platform/kernel/Module.h"
 #include "platform/vcl/Dialogs.h"
 
@@ -101,7 +102,7 @@ void TE_DDSurface::DrawScene() {
       Rectangle(dc, 0, 0, display.ScreenRect.right, display.ScreenRect.bottom);
       SelectObject(dc, previous);
       DeleteObject(brush);
-      (void)display.BackSurface->ReleaseDC(dc);
+      kernel::Expect(display.BackSurface->ReleaseDC(dc) == DD_OK, "ReleaseDC without GetDC?");
     }
   }
   if (ShowBitmap && SceneSurface) {
@@ -120,7 +121,7 @@ void TE_DDSurface::WriteXY(int x, int y, const std::string& text, COLORREF textC
   SetBkColor(dc, backColour);
   SetTextColor(dc, textColour);
   TextOutA(dc, x, y, text.data(), static_cast<int>(text.size()));
-  (void)SceneSurface->ReleaseDC(dc);
+  kernel::Expect(SceneSurface->ReleaseDC(dc) == DD_OK, "ReleaseDC without GetDC?");
 }
 
 HRESULT TE_DDSurface::RestoreSurfaces() {

@@ -198,26 +198,26 @@ bool HeaderIsSane(std::FILE* f) {
   return true;
 }
 
+struct TSurfaceFree {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using TSurfacePtr = std::unique_ptr<SDL_Surface, TSurfaceFree>;
+
 std::unique_ptr<TBitmap> ReadBmp(const std::string& windowsName) {
   {
     kernel::TFilePtr f = kernel::OpenForRead(windowsName);
     if (!f || !HeaderIsSane(f.get())) return nullptr;
   }
   std::string path = kernel::ResolvePath(windowsName);
-  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+  const TSurfacePtr loaded(SDL_LoadBMP(path.c_str()));
   if (loaded == nullptr) return nullptr;
   // Converted straight into the bitmap's memory: no intermediate surface.
   auto bitmap = std::make_unique<TBitmap>(loaded->w, loaded->h);
-  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(bitmap->Store.data(), loaded->w, loaded->h, 32,
-                                                           loaded->w * 4, SDL_PIXELFORMAT_RGB888);
-  bool copied = false;
-  if (target != nullptr) {
-    SDL_SetSurfaceBlendMode(loaded, SDL_BLENDMODE_NONE);
-    copied = SDL_BlitSurface(loaded, nullptr, target, nullptr) == 0;
-    SDL_FreeSurface(target);
-  }
-  SDL_FreeSurface(loaded);
-  if (!copied) return nullptr;
+  const TSurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(bitmap->Store.data(), loaded->w, loaded->h, 32,
+                                                              loaded->w * 4, SDL_PIXELFORMAT_RGB888));
+  if (target == nullptr) return nullptr;
+  SDL_SetSurfaceBlendMode(loaded.get(), SDL_BLENDMODE_NONE);
+  if (SDL_BlitSurface(loaded.get(), nullptr, target.get(), nullptr) != 0) return nullptr;
   for (std::uint32_t& pixel : bitmap->Store) pixel &= 0xFFFFFF;
   return bitmap;
 }
@@ -256,18 +256,17 @@ const TTextMask* RenderedText(TTF_Font* font, const std::string& text) {
   static std::vector<TTextMask> kept;
   auto found = std::find_if(kept.begin(), kept.end(), [&](const TTextMask& m) { return m.Text == text; });
   if (found == kept.end()) {
-    SDL_Surface* glyphs = TTF_RenderText_Solid(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    const TSurfacePtr glyphs(TTF_RenderText_Solid(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
     if (glyphs == nullptr) return nullptr;
     TTextMask mask{text, glyphs->w, glyphs->h, {}};
     mask.Ink.resize(static_cast<std::size_t>(glyphs->w) * glyphs->h);
-    SDL_LockSurface(glyphs);
+    SDL_LockSurface(glyphs.get());
     for (int row = 0; row < glyphs->h; ++row) {
       std::memcpy(mask.Ink.data() + static_cast<std::size_t>(row) * glyphs->w,
                   static_cast<const BYTE*>(glyphs->pixels) + static_cast<std::ptrdiff_t>(row) * glyphs->pitch,
                   static_cast<std::size_t>(glyphs->w));
     }
-    SDL_UnlockSurface(glyphs);
-    SDL_FreeSurface(glyphs);
+    SDL_UnlockSurface(glyphs.get());
     if (kept.size() == kKept) kept.pop_back();
     kept.insert(kept.begin(), std::move(mask));
     return &kept.front();

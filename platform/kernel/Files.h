@@ -18,17 +18,17 @@ using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 // The path on this machine that a Windows-style name stands for: separators
 // converted, each component matched case-insensitively when the exact one is
 // missing. A name that matches nothing comes back with its separators converted.
-std::string ResolvePath(std::string_view windowsName);
+[[nodiscard]] std::string ResolvePath(std::string_view windowsName);
 
 // Opens a regular file for binary reading; null for a missing file, a folder or
 // anything else that cannot be read.
-TFilePtr OpenForRead(std::string_view windowsName);
+[[nodiscard]] TFilePtr OpenForRead(std::string_view windowsName);
 
-bool IsDirectory(std::string_view windowsName);
-bool IsRegularFile(std::string_view windowsName);
+[[nodiscard]] bool IsDirectory(std::string_view windowsName);
+[[nodiscard]] bool IsRegularFile(std::string_view windowsName);
 
 // Reads one line up to a line feed (consumed, not kept), of any length; a
 // carriage return before the line feed is dropped. Empty optional at end of file.
-std::optional<std::string> ReadLine(std::FILE* f);
+[[nodiscard]] std::optional<std::string> ReadLine(std::FILE* f);
 
 }  // namespace kernel

@@ -116,48 +116,53 @@ TSdlWindow::TSdlWindow(const TWindowOptions& options) {
   flags |= options.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   int x = options.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : options.X;
   int y = options.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : options.Y;
-  fWindow = SDL_CreateWindow(options.Title.c_str(), x, y, options.Width, options.Height, flags);
+  fWindow.reset(SDL_CreateWindow(options.Title.c_str(), x, y, options.Width, options.Height, flags));
   if (fWindow == nullptr) {
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Exception("Can't open the window: " + error);
   }
   kernel::TraceStart("window made");
-  fRenderer = SDL_CreateRenderer(fWindow, -1, 0);
+  fRenderer.reset(SDL_CreateRenderer(fWindow.get(), -1, 0));
   if (fRenderer == nullptr) {
     std::string error = SDL_GetError();
-    SDL_DestroyWindow(fWindow);
+    fWindow.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw Exception("Can't make a renderer: " + error);
   }
   SDL_RendererInfo info{};
-  fSoftware = SDL_GetRendererInfo(fRenderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  fSoftware = SDL_GetRendererInfo(fRenderer.get(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   kernel::TraceStart("renderer made");
   gCurrent = this;
 }
 
 TSdlWindow::~TSdlWindow() {
   if (gCurrent == this) gCurrent = nullptr;
-  if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
-  SDL_DestroyRenderer(fRenderer);
-  SDL_DestroyWindow(fWindow);
+  // Before the video goes: quitting it would destroy the window and its renderer under us.
+  fTexture.reset();
+  fRenderer.reset();
+  fWindow.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TSdlWindow* TSdlWindow::Current() { return gCurrent; }
+
+void TSdlDestroy::operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+void TSdlDestroy::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+void TSdlDestroy::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
 void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
   if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
   const int pitch = pitchBytes / 4;
   if (!fSoftware) {
     if (fTexture == nullptr || width != fPictureW || height != fPictureH) {
-      if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
-      fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+      fTexture.reset();
+      fTexture.reset(SDL_CreateTexture(fRenderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height));
       if (fTexture == nullptr) return;
       fPictureW = width;
       fPictureH = height;
     }
-    SDL_UpdateTexture(fTexture, nullptr, pixels, pitchBytes);
+    SDL_UpdateTexture(fTexture.get(), nullptr, pixels, pitchBytes);
     fPictureChanged = true;
     return;
   }
@@ -196,7 +201,7 @@ void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int heigh
 bool TSdlWindow::SetIcon(const std::string& bmpPath) {
   SDL_Surface* icon = SDL_LoadBMP(bmpPath.c_str());
   if (icon == nullptr) return false;
-  SDL_SetWindowIcon(fWindow, icon);
+  SDL_SetWindowIcon(fWindow.get(), icon);
   SDL_FreeSurface(icon);
   return true;
 }
@@ -205,38 +210,38 @@ void TSdlWindow::ToggleFullScreen() {
   fPictureChanged = true;
   if (fCovering) {
     fCovering = false;
-    SDL_SetWindowSize(fWindow, fWindowedW, fWindowedH);
-    SDL_SetWindowPosition(fWindow, fWindowedX, fWindowedY);
+    SDL_SetWindowSize(fWindow.get(), fWindowedW, fWindowedH);
+    SDL_SetWindowPosition(fWindow.get(), fWindowedX, fWindowedY);
     return;
   }
   if (FullScreen()) {
-    SDL_SetWindowFullscreen(fWindow, 0);
-    if (fWasMaximized) SDL_MaximizeWindow(fWindow);  // SDL comes back at the size from before maximizing
+    SDL_SetWindowFullscreen(fWindow.get(), 0);
+    if (fWasMaximized) SDL_MaximizeWindow(fWindow.get());  // SDL comes back at the size from before maximizing
     return;
   }
-  if (HasWindowManager(fWindow)) {
-    fWasMaximized = (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_MAXIMIZED) != 0;
-    SDL_SetWindowFullscreen(fWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (HasWindowManager(fWindow.get())) {
+    fWasMaximized = (SDL_GetWindowFlags(fWindow.get()) & SDL_WINDOW_MAXIMIZED) != 0;
+    SDL_SetWindowFullscreen(fWindow.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
   SDL_Rect display{};
-  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(fWindow)), &display) != 0) return;
-  SDL_GetWindowPosition(fWindow, &fWindowedX, &fWindowedY);
-  SDL_GetWindowSize(fWindow, &fWindowedW, &fWindowedH);
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(fWindow.get())), &display) != 0) return;
+  SDL_GetWindowPosition(fWindow.get(), &fWindowedX, &fWindowedY);
+  SDL_GetWindowSize(fWindow.get(), &fWindowedW, &fWindowedH);
   fCovering = true;
-  SDL_SetWindowPosition(fWindow, display.x, display.y);
-  SDL_SetWindowSize(fWindow, display.w, display.h);
-  SDL_RaiseWindow(fWindow);
+  SDL_SetWindowPosition(fWindow.get(), display.x, display.y);
+  SDL_SetWindowSize(fWindow.get(), display.w, display.h);
+  SDL_RaiseWindow(fWindow.get());
 }
 
 bool TSdlWindow::FullScreen() const {
-  return fCovering || (SDL_GetWindowFlags(fWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return fCovering || (SDL_GetWindowFlags(fWindow.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 POINT TSdlWindow::ClientSize() const {
   int w = 0;
   int h = 0;
-  SDL_GetRendererOutputSize(fRenderer, &w, &h);
+  SDL_GetRendererOutputSize(fRenderer.get(), &w, &h);
   return {w, h};
 }
 
@@ -251,11 +256,11 @@ void TSdlWindow::Repaint() {
     if (fSoftware && !fPicture.empty()) {
       int w = 0;
       int h = 0;
-      if (fTexture == nullptr || SDL_QueryTexture(fTexture, nullptr, nullptr, &w, &h) != 0 || w != fPictureW || h != fPictureH) {
-        if (fTexture != nullptr) SDL_DestroyTexture(fTexture);
-        fTexture = SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, fPictureW, fPictureH);
+      if (fTexture == nullptr || SDL_QueryTexture(fTexture.get(), nullptr, nullptr, &w, &h) != 0 || w != fPictureW || h != fPictureH) {
+        fTexture.reset();
+        fTexture.reset(SDL_CreateTexture(fRenderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, fPictureW, fPictureH));
       }
-      if (fTexture != nullptr) SDL_UpdateTexture(fTexture, nullptr, fPicture.data(), fPictureW * 4);
+      if (fTexture != nullptr) SDL_UpdateTexture(fTexture.get(), nullptr, fPicture.data(), fPictureW * 4);
     }
     RepaintThroughTexture(r);
   }
@@ -266,29 +271,29 @@ void TSdlWindow::RepaintThroughTexture(const RECT& r) {
   const POINT client = ClientSize();
   // Black bars only where the picture leaves some: a full clear costs a frame's worth of writes.
   if (fTexture == nullptr || r.left > 0 || r.top > 0 || r.right < client.x || r.bottom < client.y) {
-    SDL_SetRenderDrawColor(fRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(fRenderer);
+    SDL_SetRenderDrawColor(fRenderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(fRenderer.get());
   }
   if (fTexture != nullptr) {
     // Whole multiples copy pixels as they are; any other scale blends neighbours,
     // or thin lines and letters would come out uneven.
-    SDL_SetTextureScaleMode(fTexture, WholeScale(r, fPictureW) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(fTexture.get(), WholeScale(r, fPictureW) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_Rect dst{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    SDL_RenderCopy(fRenderer, fTexture, nullptr, &dst);
+    SDL_RenderCopy(fRenderer.get(), fTexture.get(), nullptr, &dst);
   }
   if (fFirstRepaint) kernel::TraceStart("picture drawn");
-  if (OnDrawOverlay) OnDrawOverlay(fRenderer);
+  if (OnDrawOverlay) OnDrawOverlay(fRenderer.get());
   if (fFirstRepaint) kernel::TraceStart("controls drawn");
-  SDL_RenderPresent(fRenderer);
+  SDL_RenderPresent(fRenderer.get());
 }
 
 bool TSdlWindow::RepaintDirect(const RECT& r) {
-  SDL_Surface* surface = SDL_GetWindowSurface(fWindow);
+  SDL_Surface* surface = SDL_GetWindowSurface(fWindow.get());
   if (surface == nullptr || surface->format->BytesPerPixel != 4 || surface->format->Rmask != 0x00FF0000 ||
       surface->format->Gmask != 0x0000FF00 || surface->format->Bmask != 0x000000FF) {
     return false;
   }
-  SDL_RenderFlush(fRenderer);  // nothing of the renderer's may land after the picture
+  SDL_RenderFlush(fRenderer.get());  // nothing of the renderer's may land after the picture
   // All of it after a change of the window, or to clear what the controls drew;
   // else only the part of the picture that changed.
   const bool all = fRepaintAll || fOverlayDrawn || surface != fLastSurface || r.left != fLastPlace.left ||
@@ -322,12 +327,12 @@ bool TSdlWindow::RepaintDirect(const RECT& r) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   fChanged = {};
   if (fFirstRepaint) kernel::TraceStart("picture drawn");
-  const bool overlay = OnDrawOverlay && OnDrawOverlay(fRenderer);
+  const bool overlay = OnDrawOverlay && OnDrawOverlay(fRenderer.get());
   if (fFirstRepaint) kernel::TraceStart("controls drawn");
   if (all || overlay) {
-    SDL_RenderPresent(fRenderer);
+    SDL_RenderPresent(fRenderer.get());
   } else if (changed.w > 0 && changed.h > 0) {
-    SDL_UpdateWindowSurfaceRects(fWindow, &changed, 1);
+    SDL_UpdateWindowSurfaceRects(fWindow.get(), &changed, 1);
   }
   fOverlayDrawn = overlay;
   fRepaintAll = false;
@@ -340,7 +345,7 @@ std::vector<std::uint32_t> TSdlWindow::ReadPixels(int* width, int* height) const
   POINT client = ClientSize();
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(client.x) * client.y);
   if (!pixels.empty()) {
-    SDL_RenderReadPixels(fRenderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), client.x * 4);
+    SDL_RenderReadPixels(fRenderer.get(), nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), client.x * 4);
   }
   if (width != nullptr) *width = client.x;
   if (height != nullptr) *height = client.y;

@@ -17,6 +17,13 @@ struct SDL_Texture;
 
 namespace sdl {
 
+// Frees SDL's window, renderer and texture handles.
+struct TSdlDestroy {
+  void operator()(SDL_Window* window) const;
+  void operator()(SDL_Renderer* renderer) const;
+  void operator()(SDL_Texture* texture) const;
+};
+
 struct TWindowOptions {
   std::string Title = "Vipla";
   int Width = 800;       // client size at creation
@@ -41,8 +48,8 @@ class TSdlWindow {
   // The window of the program, or null when none is open.
   static TSdlWindow* Current();
 
-  SDL_Window* Window() const { return fWindow; }
-  SDL_Renderer* Renderer() const { return fRenderer; }
+  SDL_Window* Window() const { return fWindow.get(); }
+  SDL_Renderer* Renderer() const { return fRenderer.get(); }
 
   // Takes a picture (XRGB8888 rows); shown at the next Repaint, which the
   // message loop makes when it comes round. A picture equal to the last one
@@ -87,14 +94,15 @@ class TSdlWindow {
   std::vector<std::uint32_t> ReadPixels(int* width, int* height) const;
 
  private:
-  SDL_Window* fWindow = nullptr;
-  SDL_Renderer* fRenderer = nullptr;
+  // Declared in the order they are made: the texture goes first, the window last.
+  std::unique_ptr<SDL_Window, TSdlDestroy> fWindow;
+  std::unique_ptr<SDL_Renderer, TSdlDestroy> fRenderer;
   // The texture path, for renderers other than SDL's software one.
   void RepaintThroughTexture(const RECT& picture);
   // The direct path; false when the window's surface does not take it.
   bool RepaintDirect(const RECT& picture);
 
-  SDL_Texture* fTexture = nullptr;
+  std::unique_ptr<SDL_Texture, TSdlDestroy> fTexture;
   bool fSoftware = false;               // SDL's software renderer, drawing in the window's surface
   std::vector<std::uint32_t> fPicture;  // the last picture, scaled from and compared with
   RECT fChanged{};                      // picture pixels changed since the last repaint

@@ -146,8 +146,8 @@ TEST_F(BitmapTest, CopyBitmapStretchesOntoTheWholeSurface) {
   EXPECT_EQ(DDCopyBitmap(s, bitmap, 2, 0, 2, 2), DD_OK);
   EXPECT_EQ(SurfacePixel(s, 0, 0), Xrgb(kRed));
   // The bitmap is checked before the surface.
-  EXPECT_EQ(RaisedMessage([&] { DDCopyBitmap(nullptr, nullptr, 0, 0, 0, 0); }), "DDCopyBitmap: No Bitmap available");
-  EXPECT_EQ(RaisedMessage([&] { DDCopyBitmap(nullptr, bitmap, 0, 0, 0, 0); }), "DDCopyBitmap: No Surface available");
+  EXPECT_EQ(RaisedMessage([&] { (void)DDCopyBitmap(nullptr, nullptr, 0, 0, 0, 0); }), "DDCopyBitmap: No Bitmap available");
+  EXPECT_EQ(RaisedMessage([&] { (void)DDCopyBitmap(nullptr, bitmap, 0, 0, 0, 0); }), "DDCopyBitmap: No Surface available");
   // A lost surface is restored first.
   Display.LoseSurfaces();
   EXPECT_EQ(DDCopyBitmap(s, bitmap, 0, 0, 0, 0), DD_OK);
@@ -177,7 +177,7 @@ TEST_F(BitmapTest, BadBitmapFilesGiveTheLoadError) {
   for (const auto& [name, bytes] : files) {
     const std::string path = testbmp::WriteFile(name, bytes);
     try {
-      DDLoadBitmap(nullptr, path, true, kPurple);
+      (void)DDLoadBitmap(nullptr, path, true, kPurple);
       ADD_FAILURE() << name << " loaded";
     } catch (const EDDError&) {
       ADD_FAILURE() << name << ": the load error is of the base type";
@@ -186,7 +186,7 @@ TEST_F(BitmapTest, BadBitmapFilesGiveTheLoadError) {
     }
   }
   EXPECT_EQ(ddraw::LiveObjectCount(), live);  // no surface made
-  EXPECT_EQ(RaisedMessage([&] { DDLoadBitmap(nullptr, "Graphics\\None.bmp", true, kPurple); }),
+  EXPECT_EQ(RaisedMessage([&] { (void)DDLoadBitmap(nullptr, "Graphics\\None.bmp", true, kPurple); }),
             "DDGetImageSize: Unable to load bitmap Graphics\\None.bmp");
   TComPtr<IDirectDrawSurface7> s = DDCreateSurface(2, 2);
   EXPECT_EQ(RaisedMessage([&] { DDReLoadBitmap(s, nullptr, "none.bmp"); }),
@@ -248,7 +248,7 @@ TEST_F(BitmapTest, PalettesFromFilesAndTheDefaultTable) {
   EXPECT_EQ(q[0].peBlue, bytes[56]);
   EXPECT_EQ(q[0].peFlags, bytes[57]);
 
-  EXPECT_EQ(RaisedMessage([&] { DDLoadPalette(nullptr, DD7->DDObject, ""); }), "DDLoadPalette: No bitmapname");
+  EXPECT_EQ(RaisedMessage([&] { (void)DDLoadPalette(nullptr, DD7->DDObject, ""); }), "DDLoadPalette: No bitmapname");
   EXPECT_FALSE(DDLoadPalette(nullptr, nullptr, eight));
 }
 
@@ -266,7 +266,7 @@ TEST_F(BitmapTest, PalettesFromLibraryResources) {
   EXPECT_EQ(p[17].peBlue, 85);
   // Not found: the default table; too short to hold a header: the lock fails.
   EXPECT_EQ(Entries(DDLoadPalette(library, DD7->DDObject, "Nothing"))[255].peRed, 255);
-  EXPECT_EQ(RaisedMessage([&] { DDLoadPalette(library, DD7->DDObject, "Short"); }),
+  EXPECT_EQ(RaisedMessage([&] { (void)DDLoadPalette(library, DD7->DDObject, "Short"); }),
             "DDLoadPalette: Can't Lock Resouce");
   FreeLibrary(library);
 }
