@@ -51,6 +51,7 @@ TEST(LaunchArguments, TheHelpsExamplesNameMazesThatShipWithTheGame) {
     while (start > 0 && (std::isalnum(static_cast<unsigned char>(usage[start - 1])) || usage[start - 1] == '_')) {
       --start;
     }
+    if (start == end) continue;  // a pattern such as "*.maz", not a file
     const std::string name = usage.substr(start, end + 4 - start);
     ++named;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VIPLA_TEST_DATA_DIR) / name)) << name;
