@@ -8,6 +8,8 @@ function(vipla_target_defaults target)
 endfunction()
 
 # vipla_library(name SOURCES...): one static library of a subsystem or platform part.
+# Headers are included by their path from the source root ("game/MainForm.h"), so
+# every library exports the root; scripts/check-layers.sh keeps includes to the layers.
 function(vipla_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
