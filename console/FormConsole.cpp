@@ -8,7 +8,8 @@ TFormConsole::TFormConsole(TMainForm& form) : fForm(form) {}
 
 const TKeyBindings& TFormConsole::KeyBindings() const { return *fForm.KeyComs; }
 
-TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {
+// FormCreate seeds fRandom, from the clock or the given seed.
+TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {  // NOLINT(cert-msc51-cpp)
   ConsoleLink = std::make_unique<TFormConsole>(*this);
   bMemoToStdout = StartOptions.MemoToStdout;
   Name = "MainForm";

@@ -27,7 +27,7 @@ bool Reverse(int a, int b) { return (a == 0 && b == 1) || (a == 1 && b == 0) || 
 
 // A key's name as the overlays show it.
 std::string ShownKeyName(const TKeyBindings& keys, int key) {
-  const std::string name = keys.GetKeyName(key);
+  std::string name = keys.GetKeyName(key);
   if (name == "Escape") return "Esc";
   if (name == "Control") return "Ctrl";
   if (name == "PageUp") return "PgUp";

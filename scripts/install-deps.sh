@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
+  cmake ninja-build pkg-config g++ clang libclang-rt-14-dev clang-tidy clang-format
   # game
   libsdl2-dev libsdl2-ttf-dev libimgui-dev libfreetype-dev libx11-dev fonts-dejavu-core
   # tests and benchmarks
