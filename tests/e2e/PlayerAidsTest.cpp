@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/XServer.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -97,6 +98,28 @@ class PlayerAidsE2E : public ::testing::Test {
     return std::nullopt;
   }
 
+  // The board alone: the start-up lines beside it go after a while.
+  static std::vector<std::uint32_t> Board(const e2e::TShot& shot) {
+    const TPictureIn p(shot);
+    std::vector<std::uint32_t> pixels;
+    for (int y = p.Top + static_cast<int>(60 * p.Scale); y < p.Top + static_cast<int>(480 * p.Scale); ++y) {
+      for (int x = p.Left + static_cast<int>(50 * p.Scale); x < p.Left + static_cast<int>(750 * p.Scale); ++x) {
+        pixels.push_back(shot.At(x, y));
+      }
+    }
+    return pixels;
+  }
+
+  // Waits until the board has changed `moves` times.
+  void WaitForMoves(int moves) {
+    for (int move = 0; move < moves; ++move) {
+      auto before = game->Screenshot();
+      ASSERT_TRUE(before);
+      const std::vector<std::uint32_t> board = Board(*before);
+      ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Board(s) != board; })) << "the serpent stopped\n" << Printed();
+    }
+  }
+
   void Save(const e2e::TShot& shot, const std::string& name) {
     const fs::path folder = fs::current_path() / "player-shots";  // the test's own folder
     fs::create_directories(folder);
@@ -166,25 +189,14 @@ TEST_F(PlayerAidsE2E, ANewGameOnRoomsWaitsForTheFirstKey) {
   // Level 10: without the wait the wall four cells to the left is 0.16 s away.
   Start({"+SZMAZENAME", "Rooms.maz", "+LEVEL", "10", "+NEW_GAME", "+SHOW_MENU", "+SVSHOWMOVES", "1"},
         "svShowMoves: 1");
-  // The board alone: the start-up lines beside it go after a while.
-  const auto board = [](const e2e::TShot& shot) {
-    const TPictureIn p(shot);
-    std::vector<std::uint32_t> pixels;
-    for (int y = p.Top + static_cast<int>(60 * p.Scale); y < p.Top + static_cast<int>(480 * p.Scale); ++y) {
-      for (int x = p.Left + static_cast<int>(50 * p.Scale); x < p.Left + static_cast<int>(750 * p.Scale); ++x) {
-        pixels.push_back(shot.At(x, y));
-      }
-    }
-    return pixels;
-  };
   auto first = ShotWhen([](const e2e::TShot& s) { return TPictureIn(s).CountNear(250, 60, 550, 200, kTitle) > 40; });
   ASSERT_TRUE(first) << "no Ready panel";
-  const std::vector<std::uint32_t> start = board(*first);
+  const std::vector<std::uint32_t> start = Board(*first);
   // Well beyond the time the serpent would need to reach the wall: still where it began.
   for (const auto until = std::chrono::steady_clock::now() + 1500ms; std::chrono::steady_clock::now() < until;) {
     auto shot = game->Screenshot();
     ASSERT_TRUE(shot);
-    if (board(*shot) != start) {
+    if (Board(*shot) != start) {
       Save(*shot, "rooms-moved");
       FAIL() << "the board changed before any key";
     }
@@ -193,7 +205,7 @@ TEST_F(PlayerAidsE2E, ANewGameOnRoomsWaitsForTheFirstKey) {
 
   game->Key("Up");
   ASSERT_TRUE(game->WaitForLine("Up", 5s)) << Printed();
-  auto moved = ShotWhen([&](const e2e::TShot& s) { return board(s) != start; });
+  auto moved = ShotWhen([&](const e2e::TShot& s) { return Board(s) != start; });
   ASSERT_TRUE(moved) << "the first key did not start the game";
   Save(*moved, "rooms-started");
 }
@@ -204,16 +216,20 @@ TEST_F(PlayerAidsE2E, DoubleTapsAtRandomMomentsNeverEndTheGame) {
   ASSERT_TRUE(game->WaitForLine("Left", 5s)) << Printed();
 
   // Each double tap turns up and then back the other way: the serpent zigzags up
-  // the open board, wrapping at its edges, and never meets its own body.
+  // the open board, wrapping at its edges, and never meets its own body. A tap
+  // comes once the one before has been taken (two moves seen), at a random
+  // moment of the 290 ms tick of level 5.
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> pause(700, 1000);  // ms: the two turns of a tap are taken before the next
+  std::uniform_int_distribution<int> moment(0, 290);
   bool left = true;
   for (int tap = 0; tap < 20; ++tap) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+    ASSERT_NO_FATAL_FAILURE(WaitForMoves(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));  // the tap's moment in the tick
     game->Key(left ? "Up Right" : "Up Left");
     left = !left;
   }
-  std::this_thread::sleep_for(700ms);
+  ASSERT_TRUE(testx::WaitUntil([&] { return game->CountLines("Up") == 20; }, 5s)) << Printed();
+  ASSERT_NO_FATAL_FAILURE(WaitForMoves(2));
   EXPECT_EQ(game->CountLines("Game Over"), 0) << Printed();
   EXPECT_EQ(game->CountLines("Invalid"), 0) << Printed();
   EXPECT_EQ(game->CountLines("Up"), 20) << Printed();

@@ -51,7 +51,7 @@ TEST(LaunchArguments, TheHelpsExamplesNameMazesThatShipWithTheGame) {
     while (start > 0 && (std::isalnum(static_cast<unsigned char>(usage[start - 1])) || usage[start - 1] == '_')) {
       --start;
     }
-    if (start == end) continue;  // a pattern such as "*.maz", not a file
+    if (start == end) continue;  // ".maz" on its own, not a file's name
     const std::string name = usage.substr(start, end + 4 - start);
     ++named;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(VIPLA_TEST_DATA_DIR) / name)) << name;
