@@ -8,6 +8,8 @@ function(vipla_target_defaults target)
 endfunction()
 
 # vipla_library(name SOURCES...): one static library of a subsystem or platform part.
+# Headers are included by their path from the source root ("game/MainForm.h"), so
+# every library exports the root; scripts/check-layers.sh keeps includes to the layers.
 function(vipla_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -19,7 +21,8 @@ function(vipla_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   vipla_target_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # GoogleTest alone: a suite that mocks adds GTest::gmock to its LIBS.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   # Each display test starts an X server of its own (tests/support), so they
   # run side by side like the rest.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -5,6 +5,7 @@
 
 #include "console/CommandTable.h"
 #include "console/ExecError.h"
+#include "console/FormConsole.h"
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
 #include "platform/kernel/Files.h"
@@ -296,16 +297,16 @@ std::string CommandUsage(const TCommandWord& word) {
 
 std::string HelpLine(const TCommandWord& word) { return CommandUsage(word) + "  " + std::string(word.Description); }
 
-void TMainForm::ExecCommand(const std::string& line, bool bEcho) {
-  if (ParseCommandLine(Trim(line)) == -1) return;
-  Words[1] = UpperCase(Words[1]);
+void TFormConsole::ExecCommand(const std::string& line, bool bEcho) {
+  if (fForm.ParseCommandLine(Trim(line)) == -1) return;
+  fForm.Words[1] = UpperCase(fForm.Words[1]);
   TCommandRun run;
   run.Echo = bEcho;
-  if (const TCommandWord* word = FindCommandWord(Words[1])) {
-    word->Handler(*this, run);
+  if (const TCommandWord* word = FindCommandWord(fForm.Words[1])) {
+    word->Handler(fForm, run);
   } else {
-    run.Reply = Words[1] + " is not a valid command";
+    run.Reply = fForm.Words[1] + " is not a valid command";
   }
-  RefreshOverlays();
-  if (run.Echo && !run.Silent) WriteMemo(run.Reply);
+  fForm.RefreshOverlays();
+  if (run.Echo && !run.Silent) fForm.WriteMemo(run.Reply);
 }

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "game/ConsoleLink.h"
 #include "platform/vcl/Classes.h"
 
-class TKeyComs : public TComponent {
+class TKeyComs : public TComponent, public TKeyBindings {
  public:
   static constexpr int kSlotSize = 15;  // 14 characters and the terminating zero
 
@@ -20,10 +21,9 @@ class TKeyComs : public TComponent {
 
   // The slot's text as stored: empty or a single space when unbound. 0..255.
   std::string GetCommand(int key) const;
-  std::string GetKeyName(int key) const;
-  int GetKeyNumber(std::string_view name) const;
-  // The keys whose command line is `command`, the command word in any case; lowest code first.
-  std::vector<int> KeysBoundTo(std::string_view command) const;
+  std::string GetKeyName(int key) const override;
+  int GetKeyNumber(std::string_view name) const override;
+  std::vector<int> KeysBoundTo(std::string_view command) const override;
   // Writes a single space into slots 1..255.
   void UnBindAll();
 

@@ -1,20 +1,11 @@
 #include "game/MainForm.h"
 
-#include "console/KeyComs.h"
 #include "engine/E_DDSurface.h"
 #include "engine/E_DDraw.h"
 #include "platform/winmm/MMSystem.h"
 #include "sound/WaveSound2.h"
 
-TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {
-  bMemoToStdout = StartOptions.MemoToStdout;
-  Name = "MainForm";
-  Caption = "Vipla";
-  SetBounds(-7, -3, 804, 585);
-
-  // The window's panels and controls first, then the components, in the order the form makes them.
-  CreateConsoleAndMenus();
-
+void TMainForm::CreateGameComponents() {
   Sound2 = Own<TWaveSound2>();
   Sound2->Name = "Sound2";
   Sound2->DebugLevel = dlMore;
@@ -37,13 +28,6 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {
   DDScene7->BackColor = clGray;
   DDScene7->TransparentColor = clLime;
   DD7->SetScene(DDScene7);
-
-  KeyComs = Own<TKeyComs>();
-  KeyComs->Name = "KeyComs";
-
-  OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
-  OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
-  KeyPreview = true;  // the console key works whatever holds the focus
 }
 
 TMainForm::~TMainForm() {

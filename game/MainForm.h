@@ -1,16 +1,19 @@
 // The main form: the window's controls and components, and all state of the
-// game. The game methods are defined in game/, the console ones in console/.
+// game. The game methods are defined in game/, the console ones in console/;
+// the form is put together by console/, which also makes its console link.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "game/Board.h"
+#include "game/ConsoleLink.h"
 #include "platform/ddraw/ComPtr.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/vcl/ComCtrls.h"
@@ -66,6 +69,7 @@ class TMainForm : public TForm {
   TE_DDraw* DD7 = nullptr;
   TE_DDSurface* DDScene7 = nullptr;
   TKeyComs* KeyComs = nullptr;
+  std::unique_ptr<TConsoleLink> ConsoleLink;  // what the game calls of the console
 
   // ---- Game state ----
   TBoardGrid OutDirection{};
@@ -140,6 +144,8 @@ class TMainForm : public TForm {
   void RefreshOverlays();
 
   // ---- Start-up and board drawing (game/) ----
+  // Makes the game's components (sound, clock, display, scene); called by the constructor.
+  void CreateGameComponents();
   void FormCreate(TObject* Sender);
   int SerpentPiece(int col, int row) const;
   int WallPiece(int col, int row) const;
@@ -147,7 +153,7 @@ class TMainForm : public TForm {
   void SetupTiles();
 
   // ---- Console (console/) ----
-  void ExecCommand(const std::string& line, bool bEcho);
+  void ExecCommand(const std::string& line, bool bEcho) { ConsoleLink->ExecCommand(line, bEcho); }
   int ParseCommandLine(const std::string& line);
 
   // ---- Console panel, keyboard and menus (console/) ----

@@ -5,7 +5,6 @@
 #include <array>
 #include <cctype>
 
-#include "console/KeyComs.h"
 #include "game/MainForm.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/SysUtils.h"
@@ -25,8 +24,8 @@ constexpr int kHintsGap = 10;  // pixels between the menu and its hints
 constexpr RECT kTopArea{kBoardLeft, kBoardTop, kBoardRight, kBoardTop + 4 * kTileEdge};
 
 // A key's name as the overlays show it.
-std::string ShownKeyName(const TKeyComs& keys, int key) {
-  const std::string name = keys.GetKeyName(key);
+std::string ShownKeyName(const TKeyBindings& keys, int key) {
+  std::string name = keys.GetKeyName(key);
   if (name == "Escape") return "Esc";
   if (name == "Control") return "Ctrl";
   if (name == "PageUp") return "PgUp";
@@ -35,7 +34,7 @@ std::string ShownKeyName(const TKeyComs& keys, int key) {
 }
 
 // The key of the shortest name bound to the command ("P" before "Pause"), or empty.
-std::string KeyFor(const TKeyComs& keys, std::string_view command) {
+std::string KeyFor(const TKeyBindings& keys, std::string_view command) {
   std::string best;
   for (int key : keys.KeysBoundTo(command)) {
     std::string name = ShownKeyName(keys, key);
@@ -54,7 +53,7 @@ const std::pair<std::array<const char*, 4>, const char*> kNamedSets[] = {
 
 // The keys of the four turns as sets, lowest key first: the named sets whole,
 // the other keys read across ("arrows or WASD or D-pad").
-std::string SteerKeys(const TKeyComs& keys) {
+std::string SteerKeys(const TKeyBindings& keys) {
   constexpr std::string_view kTurns[] = {"+UP", "+LEFT", "+DOWN", "+RIGHT"};
   std::array<std::vector<int>, 4> bound;
   for (std::size_t t = 0; t < 4; ++t) bound[t] = keys.KeysBoundTo(kTurns[t]);
@@ -100,7 +99,7 @@ std::string SteerKeys(const TKeyComs& keys) {
 }
 
 // "N  new game   Esc  menu" from the keys bound now; commands without a key are left out.
-std::string KeyLine(const TKeyComs& keys, std::initializer_list<std::pair<std::string_view, std::string_view>> items) {
+std::string KeyLine(const TKeyBindings& keys, std::initializer_list<std::pair<std::string_view, std::string_view>> items) {
   std::string line;
   for (const auto& [command, meaning] : items) {
     const std::string key = KeyFor(keys, command);
@@ -183,19 +182,19 @@ void TMainForm::RefreshOverlays() {
     panel = {TOverlayKind::GameOver,
              "Game Over",
              {"Score: " + FloatToStr(fScore), best,
-              KeyLine(*KeyComs, {{"NEW_GAME", "new game"}, {"SHOW_MENU", "menu"}})},
+              KeyLine(ConsoleLink->KeyBindings(), {{"NEW_GAME", "new game"}, {"SHOW_MENU", "menu"}})},
              // The half of the board the serpent did not crash in.
              CrashCell.Row < kBoardRows / 2 ? RECT{kBoardLeft, kBoardMiddle, kBoardRight, kBoardBottom}
                                             : RECT{kBoardLeft, kBoardTop, kBoardRight, kBoardMiddle}};
   } else if (bPlaying && !menuShown && bWaiting) {
-    const std::string steer = SteerKeys(*KeyComs);
+    const std::string steer = SteerKeys(ConsoleLink->KeyBindings());
     panel = {TOverlayKind::Ready,
              "Ready",
              {steer.empty() ? "+UP +LEFT +DOWN +RIGHT in the console steer" : steer + "  steer",
               "the first turn starts the game"},
              kTopArea};
   } else if (bPlaying && !menuShown && !Clock->Enabled()) {
-    panel = {TOverlayKind::Paused, "Paused", {KeyLine(*KeyComs, {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})}, kTopArea};
+    panel = {TOverlayKind::Paused, "Paused", {KeyLine(ConsoleLink->KeyBindings(), {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})}, kTopArea};
   }
   // Lines without a key to name are left out.
   std::erase(panel.Lines, std::string());
@@ -204,11 +203,11 @@ void TMainForm::RefreshOverlays() {
 
   TOverlayLine hints;
   if (menuShown) {
-    const std::string steer = SteerKeys(*KeyComs);
-    hints.Text = KeyLine(*KeyComs, {{"PAUSE", "pause"}, {"SHOW_MENU", "menu"}});
+    const std::string steer = SteerKeys(ConsoleLink->KeyBindings());
+    hints.Text = KeyLine(ConsoleLink->KeyBindings(), {{"PAUSE", "pause"}, {"SHOW_MENU", "menu"}});
     if (!steer.empty()) hints.Text = steer + "  steer" + (hints.Text.empty() ? "" : "   ") + hints.Text;
     hints.Text += (hints.Text.empty() ? "" : "   ") + std::string("`~  console");
-    const std::string help = KeyLine(*KeyComs, {{"HELP", "help"}});
+    const std::string help = KeyLine(ConsoleLink->KeyBindings(), {{"HELP", "help"}});
     if (!help.empty()) hints.Text += "   " + help;
     hints.X = MenuP->Left + MenuP->Width / 2;
     hints.Y = MenuP->Top + MenuP->Height + kHintsGap;

@@ -9,8 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DVIPLA_FUZZ=ON \
-  -DVIPLA_BUILD_TESTS=OFF -DVIPLA_BUILD_BENCH=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 mapfile -t fuzzers < <(grep -v '^$' "$build/fuzzers.txt")
 if [ "${#fuzzers[@]}" -eq 0 ]; then
   echo "fuzz: no targets built" >&2

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${VIPLA_SKIP_INSTALL:-}" != "1" ]; then bash scripts/install-deps.sh; fi
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIPLA_BUILD_TESTS=OFF -DVIPLA_BUILD_BENCH=OFF
+cmake --preset release
 cmake --build build-release -j "$(nproc)" --target vipla
 # The game reads CONFIG.CFG and its mazes from the current folder: start it in its own.
 cd build-release/bin

@@ -9,22 +9,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
-flags=()
+flags=(-S . -B "$build" -G Ninja)
 case "${1:-}" in
   --sanitize)
     build=build-asan
-    flags+=(-DVIPLA_SANITIZE=ON -DVIPLA_BUILD_BENCH=OFF)
+    flags=(--preset asan)
     ;;
   --thread)
     build=build-tsan
-    flags+=(-DVIPLA_SANITIZE_THREAD=ON -DVIPLA_BUILD_BENCH=OFF)
+    flags=(-S . -B "$build" -G Ninja -DVIPLA_SANITIZE_THREAD=ON -DVIPLA_BUILD_BENCH=OFF)
     ;;
 esac
 if [ "${CI:-}" = "true" ]; then flags+=(-DVIPLA_WERROR=ON); fi
 
 if [ "${VIPLA_SKIP_INSTALL:-}" != "1" ]; then bash scripts/install-deps.sh; fi
 
-cmake -S . -B "$build" -G Ninja "${flags[@]}"
+cmake "${flags[@]}"
 
 if [ "${1:-}" = "--thread" ]; then
   # The sound device, its mixer and SDL's audio thread: the code that runs on two threads.

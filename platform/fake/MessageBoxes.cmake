@@ -1,3 +1,0 @@
-add_library(vipla_fake_dialogs INTERFACE)
-target_include_directories(vipla_fake_dialogs INTERFACE ${CMAKE_SOURCE_DIR})
-target_link_libraries(vipla_fake_dialogs INTERFACE vipla_vcl)

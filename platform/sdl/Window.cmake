@@ -1,5 +1,0 @@
-vipla_library(vipla_sdl_window ${CMAKE_CURRENT_LIST_DIR}/SdlWindow.cpp)
-target_link_libraries(vipla_sdl_window PUBLIC vipla_vcl vipla_kernel PkgConfig::SDL2)
-if(TARGET PkgConfig::X11)
-  target_link_libraries(vipla_sdl_window PRIVATE PkgConfig::X11)
-endif()
