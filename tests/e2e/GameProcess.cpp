@@ -340,7 +340,9 @@ std::optional<TShot> TGameProcess::Screenshot() {
 
 bool TGameProcess::WaitUntilIdle(std::chrono::milliseconds timeout) {
   // The system call the main thread sleeps in, from /proc: poll with a timeout
-  // of -1, or ppoll with no timeout at all.
+  // of -1, or ppoll with no timeout at all. With the game controllers started,
+  // SDL wakes every 3 s to look for new ones: a poll of a second or more is idle
+  // too (the game's own timers are far shorter).
 #if defined(__x86_64__)
   constexpr long kPoll = 7;
   constexpr long kPpoll = 271;
@@ -356,7 +358,8 @@ bool TGameProcess::WaitUntilIdle(std::chrono::milliseconds timeout) {
         std::string fds, count, wait;
         if (!(in >> call >> fds >> count >> wait)) return false;
         const unsigned long long value = std::strtoull(wait.c_str(), nullptr, 16);
-        return (call == kPoll && value == 0xFFFFFFFFull) || (call == kPpoll && value == 0);
+        const bool forever = (call == kPoll && value == 0xFFFFFFFFull) || (call == kPpoll && value == 0);
+        return forever || (call == kPoll && value >= 1000 && value <= 0x7FFFFFFFull);
       },
       timeout, std::chrono::milliseconds(10));
 }

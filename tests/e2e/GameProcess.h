@@ -108,7 +108,8 @@ class TGameProcess {
   std::optional<TShot> Screenshot();
 
   // Waits until the program's main thread is blocked waiting for events with
-  // no timeout (no timer due, nothing to draw); true when it was in time.
+  // no timeout, or a long one (no timer due soon, nothing to draw); true when
+  // it was in time.
   bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
   // Exit status once the program has ended within the timeout, else empty.
