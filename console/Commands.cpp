@@ -10,8 +10,8 @@
 #include "game/MainForm.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Module.h"
-#include "platform/winmm/MMSystem.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/winmm/MMSystem.h"
 #include "sound/WaveSound2.h"
 
 namespace {
@@ -269,7 +269,8 @@ constexpr TCommandWord kCommandWords[] = {
     {"QUIT", "", "end the program", Quit},
     {"RANDOM", "[n]", "a random number from 0 to n - 1, n being 100 when not given", RandomCommand},
     {"SHOW_MENU", "", "show or hide the menu; the game waits behind it", ShowMenu},
-    {"SOUND", "word [file]", "PLAY a wave file of the Sound folder, or ON, OFF, STOP, PAUSE, RESUME... the sound", Sound},
+    {"SOUND", "word [file]", "PLAY a wave file of the Sound folder, or ON, OFF, STOP, PAUSE, RESUME... the sound",
+     Sound},
     {"SVREADYSTART", "[0/1]", "1: a new game waits for its first turn or PAUSE", ReadyStart},
     {"SVSHOWMOVES", "[0/1]", "1: accepted turns are written in the console", ShowMoves},
     {"SVTURNQUEUE", "[0-3]", "turns kept for the coming moves, so that quick turns are all taken; 0 keeps none",

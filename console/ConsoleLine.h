@@ -39,10 +39,10 @@ class TConsoleLine : public TComponent {
   std::deque<std::string> fHistory;  // oldest first
   std::size_t fWalk = 0;             // index into fHistory while walking; size when not
   bool fWalking = false;
-  std::string fDraft;                // the text typed before walking began
-  std::string fShown;                // what the last Up or Down put in the edit box
+  std::string fDraft;  // the text typed before walking began
+  std::string fShown;  // what the last Up or Down put in the edit box
 
-  std::string fCyclePrefix;          // the word typed before Tab went round the matches
+  std::string fCyclePrefix;  // the word typed before Tab went round the matches
   std::size_t fCycle = 0;
-  std::string fCompleted;            // what the last Tab put in the edit box
+  std::string fCompleted;  // what the last Tab put in the edit box
 };

@@ -28,7 +28,8 @@ constexpr std::size_t kTableBytes = 1024;
 // no bitmaps), then the file of that name.
 TBitmapPtr LoadBitmapByName(HMODULE module, const std::string& name, const char* who) {
   HBITMAP bitmap = LoadImageA(module, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
-  if (bitmap == nullptr) bitmap = LoadImageA(nullptr, name.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+  if (bitmap == nullptr)
+    bitmap = LoadImageA(nullptr, name.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION);
   if (bitmap == nullptr) throw Exception(Format("%s: Unable to load bitmap %s", who, name.c_str()));
   return TBitmapPtr(bitmap);
 }
@@ -182,8 +183,8 @@ void BltFx(IDirectDrawSurface7* destination, IDirectDrawSurface7* source, DWORD 
            const RECT& sourceRect, const DDBLTFX& effects) {
   RECT dest{x + sourceRect.left, y + sourceRect.top, x + sourceRect.left + sourceRect.right,
             y + sourceRect.top + sourceRect.bottom};
-  HRESULT result = destination != nullptr ? destination->Blt(&dest, source, &sourceRect, flags, &effects)
-                                          : DDERR_INVALIDOBJECT;
+  HRESULT result =
+      destination != nullptr ? destination->Blt(&dest, source, &sourceRect, flags, &effects) : DDERR_INVALIDOBJECT;
   if (result == DDERR_INVALIDRECT || result == DD_OK) return;
   ActiveDisplay().DDTest(result, "BltFx");
 }

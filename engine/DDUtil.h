@@ -13,7 +13,8 @@ struct TImageSize {
 };
 
 // A new surface of the bitmap's size holding it; with `colourKey`, keyed on `key`.
-[[nodiscard]] TComPtr<IDirectDrawSurface7> DDLoadBitmap(HMODULE module, const std::string& name, bool colourKey, COLORREF key);
+[[nodiscard]] TComPtr<IDirectDrawSurface7> DDLoadBitmap(HMODULE module, const std::string& name, bool colourKey,
+                                                        COLORREF key);
 [[nodiscard]] TImageSize DDGetImageSize(HMODULE module, const std::string& name);
 void DDReLoadBitmap(IDirectDrawSurface7* surface, HMODULE module, const std::string& name);
 // Stretches the bitmap's rectangle (0 width or height: the whole bitmap) onto the

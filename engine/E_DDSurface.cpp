@@ -80,8 +80,8 @@ TComPtr<IDirectDrawSurface7> TE_DDSurface::CreateBitmap(HBITMAP bitmap) {
     desc.dwHeight = static_cast<DWORD>(bm.bmHeight);
     TComPtr<IDirectDrawSurface7> surface;
     TE_DDraw& display = ActiveDisplay();
-    HRESULT result = display.DDObject ? display.DDObject->CreateSurface(&desc, surface.Put(), nullptr)
-                                      : DDERR_INVALIDOBJECT;
+    HRESULT result =
+        display.DDObject ? display.DDObject->CreateSurface(&desc, surface.Put(), nullptr) : DDERR_INVALIDOBJECT;
     if (result != DD_OK) throw Exception("CreateBitmap: CreateSurface failed");
     (void)DDCopyBitmap(surface, bitmap, 0, 0, 0, 0);
     return surface;
@@ -106,7 +106,8 @@ void TE_DDSurface::DrawScene() {
     }
   }
   if (ShowBitmap && SceneSurface) {
-    HRESULT result = display.BackSurface->BltFast(0, 0, SceneSurface, &SceneRect, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    HRESULT result =
+        display.BackSurface->BltFast(0, 0, SceneSurface, &SceneRect, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
     if (result < 0) {
       throw EDDError(Format("DrawScene: %d \r %s \r %s", static_cast<int>(result), GetOleError(result).c_str(),
                             "DrawScene: Bitmap incorect size?"));

@@ -24,7 +24,7 @@ class TE_DDSurface : public TComponent {
   bool BlankScene = false;
   HMODULE ResourceModule = nullptr;  // the library named by DLLName
   std::string DLLName;
-  TDrawSceneEvent OnDrawScene;    // last in every DrawScene; Surface is the back surface
+  TDrawSceneEvent OnDrawScene;  // last in every DrawScene; Surface is the back surface
   TNotifyEvent OnSetupSurfaces;
   TComPtr<IDirectDrawPalette> ScenePalette;
   bool ShowBitmap = true;

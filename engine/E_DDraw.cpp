@@ -14,8 +14,8 @@ struct TSize {
   int Height;
 };
 
-constexpr TSize kSizes[] = {{0, 0},      {320, 240},  {400, 300},  {512, 384},   {640, 480},   {800, 600},
-                            {960, 720},  {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}};
+constexpr TSize kSizes[] = {{0, 0},     {320, 240},  {400, 300},  {512, 384},   {640, 480},  {800, 600},
+                            {960, 720}, {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}};
 
 }  // namespace
 
@@ -85,8 +85,9 @@ void TE_DDraw::CreateDD() {
   DDTest(DDObject->SetCooperativeLevel(WindowHandle, flags), "CreateDD");
   for (;;) {
     if (Resolution != trNormal) SetScreenSize();
-    HRESULT result = DDObject->SetDisplayMode(static_cast<DWORD>(ScreenRect.right), static_cast<DWORD>(ScreenRect.bottom),
-                                              static_cast<DWORD>(BitsPerPixel), 0, 0);
+    HRESULT result =
+        DDObject->SetDisplayMode(static_cast<DWORD>(ScreenRect.right), static_cast<DWORD>(ScreenRect.bottom),
+                                 static_cast<DWORD>(BitsPerPixel), 0, 0);
     if (SUCCEEDED(result)) break;
     if (result == DDERR_NOEXCLUSIVEMODE) {
       DDTest(DDObject->RestoreDisplayMode(), "CreateDD");
@@ -228,8 +229,8 @@ TComPtr<IDirectDrawSurface7> DDCreateSurface(int width, int height) {
   desc.dwWidth = static_cast<DWORD>(width);
   desc.dwHeight = static_cast<DWORD>(height);
   TComPtr<IDirectDrawSurface7> surface;
-  HRESULT result = display.DDObject ? display.DDObject->CreateSurface(&desc, surface.Put(), nullptr)
-                                    : DDERR_INVALIDOBJECT;
+  HRESULT result =
+      display.DDObject ? display.DDObject->CreateSurface(&desc, surface.Put(), nullptr) : DDERR_INVALIDOBJECT;
   if (result != DD_OK) display.DDTest(result, "DDCreateSurface: Create surface Failed");
   return surface;
 }

@@ -122,7 +122,7 @@ void TMainForm::SetupTiles() {
   // the largest, up to the bitmaps' 35, at which the whole board fits the screen.
   const LONG width = DD7->ScreenRect.right - DD7->ScreenRect.left;
   const LONG height = DD7->ScreenRect.bottom - DD7->ScreenRect.top;
-  const LONG edge = std::clamp(std::min((width - kBoardLeft) / kBoardCols, (height - kBoardTop) / kBoardRows),
-                               LONG{1}, kTileEdge);
+  const LONG edge =
+      std::clamp(std::min((width - kBoardLeft) / kBoardCols, (height - kBoardTop) / kBoardRows), LONG{1}, kTileEdge);
   rcTile = RECT{0, 0, edge, edge};
 }

@@ -40,7 +40,8 @@ TLaunchArguments ParseLaunchArguments(const std::vector<std::string>& args) {
 }
 
 std::string LaunchUsage(const std::string& program) {
-  return "Usage: " + program + " [--seed N] [+COMMAND [ARGS...]]...\n"
+  return "Usage: " + program +
+         " [--seed N] [+COMMAND [ARGS...]]...\n"
          "Vipla: steer the serpent, eat the food, mind the walls.\n"
          "\n"
          "  +COMMAND ARGS  run a console command line after start-up; each '+' begins a new\n"

@@ -11,7 +11,7 @@ struct TLaunchArguments {
   std::optional<unsigned> Seed;           // --seed N: the random generator's seed instead of the clock
   bool Help = false;
   bool Version = false;
-  std::string Error;                      // not empty when the arguments make no sense
+  std::string Error;  // not empty when the arguments make no sense
 };
 
 TLaunchArguments ParseLaunchArguments(const std::vector<std::string>& args);

@@ -99,8 +99,8 @@ class TMainForm : public TForm {
   std::string szMazeName;
 
   // ---- Player aids: console variables off when the program starts ----
-  int svTurnQueue = 0;        // 0..3 turns kept for the coming moves
-  bool svReadyStart = false;  // a new game waits for its first turn or PAUSE
+  int svTurnQueue = 0;                     // 0..3 turns kept for the coming moves
+  bool svReadyStart = false;               // a new game waits for its first turn or PAUSE
   std::array<std::int8_t, 3> TurnQueue{};  // directions, oldest first
   int iQueuedTurns = 0;
   bool bWaiting = false;        // the game set up waits for its first turn
@@ -181,6 +181,6 @@ class TMainForm : public TForm {
   bool FirstFloor(TCell& cell) const;
 
   std::mt19937 fRandom;
-  std::vector<TRunningScript> fScriptChain;  // scripts running now, outermost first
+  std::vector<TRunningScript> fScriptChain;                   // scripts running now, outermost first
   std::map<std::pair<int, std::string>, float> fSessionBest;  // (level, maze file) -> score; memory only
 };

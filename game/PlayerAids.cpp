@@ -99,7 +99,8 @@ std::string SteerKeys(const TKeyBindings& keys) {
 }
 
 // "N  new game   Esc  menu" from the keys bound now; commands without a key are left out.
-std::string KeyLine(const TKeyBindings& keys, std::initializer_list<std::pair<std::string_view, std::string_view>> items) {
+std::string KeyLine(const TKeyBindings& keys,
+                    std::initializer_list<std::pair<std::string_view, std::string_view>> items) {
   std::string line;
   for (const auto& [command, meaning] : items) {
     const std::string key = KeyFor(keys, command);
@@ -194,7 +195,10 @@ void TMainForm::RefreshOverlays() {
               "the first turn starts the game"},
              kTopArea};
   } else if (bPlaying && !menuShown && !Clock->Enabled()) {
-    panel = {TOverlayKind::Paused, "Paused", {KeyLine(ConsoleLink->KeyBindings(), {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})}, kTopArea};
+    panel = {TOverlayKind::Paused,
+             "Paused",
+             {KeyLine(ConsoleLink->KeyBindings(), {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})},
+             kTopArea};
   }
   // Lines without a key to name are left out.
   std::erase(panel.Lines, std::string());

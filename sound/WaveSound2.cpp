@@ -263,12 +263,9 @@ int TWaveSound2::MMR_Test(MMRESULT code, std::string_view where) {
 
 void TWaveSound2::Error(std::string_view where, std::string_view message) {
   switch (DebugLevel) {
-    case dlNone:
-      throw Exception("Sound Error");
-    case dlLess:
-      throw Exception(std::string(message));
-    case dlMore:
-      break;
+    case dlNone: throw Exception("Sound Error");
+    case dlLess: throw Exception(std::string(message));
+    case dlMore: break;
   }
   throw Exception(std::string(where) + std::string(message));
 }

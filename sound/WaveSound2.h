@@ -21,9 +21,9 @@ class TWaveSound2 : public TComponent {
   // Published properties and events.
   TDebugLevel DebugLevel = dlNone;
   bool UseServer = false;
-  std::string DLLName;          // library of sound resources; empty for none
-  TNotifyEvent OnPlaySound;     // after each attempt of Play to start a sound
-  TNotifyEvent OnSetupSound;    // at the end of a successful Init
+  std::string DLLName;        // library of sound resources; empty for none
+  TNotifyEvent OnPlaySound;   // after each attempt of Play to start a sound
+  TNotifyEvent OnSetupSound;  // at the end of a successful Init
 
   // The outcome text of the last operation.
   const std::string& LastMessage() const { return fLastMessage; }

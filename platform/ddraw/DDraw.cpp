@@ -188,9 +188,7 @@ using TKeyedCopy = void (*)(const TKeyedRect&);
 TKeyedCopy KeyedCopyOf(TKeyedLoop loop) {
   switch (loop) {
 #if defined(__x86_64__)
-    case TKeyedLoop::Avx2:
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("avx2") ? KeyedRectAvx2 : nullptr;
+    case TKeyedLoop::Avx2: __builtin_cpu_init(); return __builtin_cpu_supports("avx2") ? KeyedRectAvx2 : nullptr;
 #endif
 #if defined(__SSE2__)
     case TKeyedLoop::Sse2: return KeyedRectSse2;
@@ -528,14 +526,9 @@ class TSurface : public IDirectDrawSurface7 {
       from = RECT{0, 0, s.right - s.left, s.bottom - s.top};
     }
     switch (fBitCount) {
-      case 32:
-        CopyPixels<std::uint32_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY);
-        break;
-      case 16:
-        CopyPixels<std::uint16_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY);
-        break;
-      default:
-        CopyPixels<std::uint8_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY);
+      case 32: CopyPixels<std::uint32_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY); break;
+      case 16: CopyPixels<std::uint16_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY); break;
+      default: CopyPixels<std::uint8_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY);
     }
   }
 
@@ -577,7 +570,7 @@ class TSurface : public IDirectDrawSurface7 {
   DWORD fCaps;
   unsigned fGeneration;
   gdi::TPixelStore fStore;  // rows of fPitch bytes, 4-byte aligned
-  TComPtr<TSurface> fBack;            // the back buffer of a flipping chain
+  TComPtr<TSurface> fBack;  // the back buffer of a flipping chain
   TComPtr<IDirectDrawClipper> fClipper;
   TComPtr<IDirectDrawPalette> fPalette;
   bool fHasKey = false;

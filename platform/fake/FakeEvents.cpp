@@ -129,8 +129,10 @@ bool TFakeEventSource::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
     fSteps.pop_front();
     return true;
   }
-  std::uint64_t step = timeoutMs < 0 ? front.WaitMs : std::min<std::uint64_t>(front.WaitMs, static_cast<std::uint64_t>(timeoutMs));
-  if (const int repeat = fPads.MsUntilNext(gNow); repeat >= 0) step = std::min<std::uint64_t>(step, static_cast<std::uint64_t>(repeat));
+  std::uint64_t step =
+      timeoutMs < 0 ? front.WaitMs : std::min<std::uint64_t>(front.WaitMs, static_cast<std::uint64_t>(timeoutMs));
+  if (const int repeat = fPads.MsUntilNext(gNow); repeat >= 0)
+    step = std::min<std::uint64_t>(step, static_cast<std::uint64_t>(repeat));
   gNow += step;
   front.WaitMs -= step;
   if (front.WaitMs == 0) fSteps.pop_front();

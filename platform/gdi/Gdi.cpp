@@ -50,7 +50,7 @@ class TBrush : public TGdiObject {
 
 class TDeviceContext {
  public:
-  TPixels Pixels;           // where drawing lands; no bits for an empty memory context
+  TPixels Pixels;  // where drawing lands; no bits for an empty memory context
   HGDIOBJ Bitmap = nullptr;
   HGDIOBJ Brush = nullptr;
   COLORREF TextColour = 0;
@@ -113,8 +113,7 @@ DWORD ReadPixel(const TPixels& p, int x, int y) {
       std::memcpy(&v, row + x * 2, 2);
       return v;
     }
-    default:
-      return row[x];
+    default: return row[x];
   }
 }
 
@@ -131,8 +130,7 @@ void WritePixel(const TPixels& p, int x, int y, DWORD value) {
       std::memcpy(row + x * 2, &v, 2);
       break;
     }
-    default:
-      row[x] = static_cast<BYTE>(value);
+    default: row[x] = static_cast<BYTE>(value);
   }
 }
 
@@ -289,10 +287,8 @@ DWORD ColorToPixel(COLORREF colour, int bitCount, const PALETTEENTRY* palette) {
   DWORD g = GetGValue(colour);
   DWORD b = GetBValue(colour);
   switch (bitCount) {
-    case 32:
-      return (r << 16) | (g << 8) | b;
-    case 16:
-      return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+    case 32: return (r << 16) | (g << 8) | b;
+    case 16: return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
     default: {
       if (palette == nullptr) palette = DefaultPalette();
       DWORD best = 0;
@@ -314,8 +310,7 @@ DWORD ColorToPixel(COLORREF colour, int bitCount, const PALETTEENTRY* palette) {
 
 COLORREF PixelToColor(DWORD pixel, int bitCount, const PALETTEENTRY* palette) {
   switch (bitCount) {
-    case 32:
-      return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
+    case 32: return RGB(static_cast<BYTE>(pixel >> 16), static_cast<BYTE>(pixel >> 8), static_cast<BYTE>(pixel));
     case 16: {
       DWORD r = (pixel >> 11) & 31;
       DWORD g = (pixel >> 5) & 63;

@@ -9,8 +9,7 @@ namespace kernel {
 
 // For the result of a call that fails only when its caller misuses it: debug
 // builds stop there with the cause; release builds go on. The call is made in both.
-inline void Expect(bool ok, const char* likelyCause,
-                   const std::source_location at = std::source_location::current()) {
+inline void Expect(bool ok, const char* likelyCause, const std::source_location at = std::source_location::current()) {
 #ifdef NDEBUG
   (void)ok;
   (void)likelyCause;

@@ -21,8 +21,7 @@ class TScopedInstall {
 
   explicit TScopedInstall(TValue value) : fPrevious(Set(value)) {}
   // A seam object is installed by reference; it must outlive the guard.
-  explicit TScopedInstall(std::remove_pointer_t<TValue>& seam)
-    requires std::is_class_v<std::remove_pointer_t<TValue>>
+  explicit TScopedInstall(std::remove_pointer_t<TValue>& seam) requires std::is_class_v<std::remove_pointer_t<TValue>>
       : TScopedInstall(&seam) {}
   ~TScopedInstall() { Set(fPrevious); }
   TScopedInstall(const TScopedInstall&) = delete;

@@ -22,7 +22,7 @@ Uint16 BufferFrames(DWORD) { return 1024; }
 // first start waits for the player's click or key, as browsers require.
 EM_JS(void, SleepWebSound, (), {
   var context = Module.SDL2 && Module.SDL2.audioContext;
-  if (!context || context.state !== 'running') return;
+  if (!context || context.state != = 'running') return;
   Module.viplaSoundAsleep = true;
   context.suspend();
 });
@@ -46,17 +46,10 @@ constexpr DWORD kMaxRate = 384000;
 
 bool SdlFormat(const WAVEFORMATEX& f, SDL_AudioFormat& format) {
   switch (f.wBitsPerSample) {
-    case 8:
-      format = AUDIO_U8;
-      return true;
-    case 16:
-      format = AUDIO_S16SYS;
-      return true;
-    case 32:
-      format = AUDIO_S32SYS;
-      return true;
-    default:
-      return false;
+    case 8: format = AUDIO_U8; return true;
+    case 16: format = AUDIO_S16SYS; return true;
+    case 32: format = AUDIO_S32SYS; return true;
+    default: return false;
   }
 }
 

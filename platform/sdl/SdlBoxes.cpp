@@ -23,11 +23,12 @@ const ImU32 kButtonFace = Col(225, 225, 225);
 void DrawMessageBox(ImDrawList& list, TMessageBox& box, const TBoxText& text, ImVec2 origin, ImVec2 pictureEnd,
                     float scale) {
   const auto pictureWidth = [&text, scale](std::string_view s) { return text.Width(s) / scale; };
-  box.Layout = LayoutMessageBox(box.Caption, box.Text, pictureWidth,
-                                static_cast<int>(std::ceil(text.LineHeight / scale)));
+  box.Layout =
+      LayoutMessageBox(box.Caption, box.Text, pictureWidth, static_cast<int>(std::ceil(text.LineHeight / scale)));
   const TMessageBoxLayout& layout = box.Layout;
   const auto at = [&](LONG x, LONG y) {
-    return ImVec2{std::floor(origin.x + static_cast<float>(x) * scale), std::floor(origin.y + static_cast<float>(y) * scale)};
+    return ImVec2{std::floor(origin.x + static_cast<float>(x) * scale),
+                  std::floor(origin.y + static_cast<float>(y) * scale)};
   };
   const float unit = std::max(1.0f, std::floor(scale));
 

@@ -108,7 +108,9 @@ void FocusRing(ImDrawList& list, ImVec2 a, ImVec2 b, float scale) {
 }  // namespace
 
 TSdlControls::TSdlControls(TSdlWindow& window)
-    : fWindow(window), fFonts(std::make_unique<TSdlFonts>()), fRenderer(std::make_unique<TImGuiRenderer>(window.Renderer())) {
+    : fWindow(window),
+      fFonts(std::make_unique<TSdlFonts>()),
+      fRenderer(std::make_unique<TImGuiRenderer>(window.Renderer())) {
   IMGUI_CHECKVERSION();
   fContext = ImGui::CreateContext();
   ImGui::SetCurrentContext(fContext);
@@ -173,7 +175,8 @@ void TSdlControls::DrawAll(ImDrawList& list, TForm& form, TMessageBox* box, cons
 
 void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale) {
   if (!control.Visible()) return;
-  TPlace p{originX + static_cast<float>(control.Left) * scale, originY + static_cast<float>(control.Top) * scale, scale};
+  TPlace p{originX + static_cast<float>(control.Left) * scale, originY + static_cast<float>(control.Top) * scale,
+           scale};
   ImVec2 a = p.At(0, 0);
   ImVec2 b = p.At(static_cast<float>(control.Width), static_cast<float>(control.Height));
   ImFont* font = fFonts->Font(control.Font.Height, control.Font.Bold);
@@ -188,7 +191,8 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     float tx = a.x + 4 * scale;
     fFonts->Text(list, font, {tx, ty}, textColour, edit->Text);
     if (focused) {
-      float cx = tx + fFonts->TextWidth(font, std::string_view(edit->Text).substr(0, static_cast<std::size_t>(edit->SelStart())));
+      float cx = tx + fFonts->TextWidth(
+                          font, std::string_view(edit->Text).substr(0, static_cast<std::size_t>(edit->SelStart())));
       cx = std::floor(cx);
       list.AddRectFilled({cx, ty}, {cx + std::max(1.0f, std::floor(scale)), ty + font->FontSize}, kText);
     }
@@ -234,8 +238,8 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     std::string shown = StripAccelerator(label->Caption);
     fFonts->Text(list, font, a, textColour, shown);
     if (label->Font.Underline) {
-      Underline(list, a.x, a.x + fFonts->TextWidth(font, shown), a.y + font->Ascent, std::max(1.0f, std::floor(font->FontSize / 16)),
-                textColour);
+      Underline(list, a.x, a.x + fFonts->TextWidth(font, shown), a.y + font->Ascent,
+                std::max(1.0f, std::floor(font->FontSize / 16)), textColour);
     }
   } else if (const auto* group = dynamic_cast<const TGroupBox*>(&control)) {
     list.AddRectFilled(a, b, Col(ColorToRGB(group->Color)));
@@ -258,7 +262,9 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     Frame(list, p.At(left, mid - 2), p.At(right, mid + 2), Col(214, 214, 214));
     int steps = track->Max() - track->Min();
     auto xOf = [&](int position) {
-      return steps == 0 ? left : left + (right - left) * static_cast<float>(position - track->Min()) / static_cast<float>(steps);
+      return steps == 0
+                 ? left
+                 : left + (right - left) * static_cast<float>(position - track->Min()) / static_cast<float>(steps);
     };
     int frequency = std::max(1, track->Frequency);
     // Ticks of whole pixels: a one-pixel line would be smoothed over two columns.
@@ -291,7 +297,8 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
       bool selected = index == files->ItemIndex();
       if (selected) list.AddRectFilled(ra, rb, focused ? kFocus : Col(205, 232, 255));
       float ty = std::floor((ra.y + rb.y - font->FontSize) / 2);
-      fFonts->Text(list, font, {ra.x + 2 * scale, ty}, selected && focused ? kWhite : textColour, items[static_cast<std::size_t>(index)]);
+      fFonts->Text(list, font, {ra.x + 2 * scale, ty}, selected && focused ? kWhite : textColour,
+                   items[static_cast<std::size_t>(index)]);
       if (selected && focused) {
         FocusRing(list, {ra.x - 2 * scale, ra.y - 2 * scale}, {rb.x + 2 * scale, rb.y + 2 * scale}, scale);
         ringed = true;
@@ -307,7 +314,8 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     if (!control.Caption.empty()) {
       std::string shown = StripAccelerator(control.Caption);
       float w = fFonts->TextWidth(font, shown);
-      fFonts->Text(list, font, {std::floor((a.x + b.x - w) / 2), std::floor((a.y + b.y - font->FontSize) / 2)}, textColour, shown);
+      fFonts->Text(list, font, {std::floor((a.x + b.x - w) / 2), std::floor((a.y + b.y - font->FontSize) / 2)},
+                   textColour, shown);
     }
   }
 

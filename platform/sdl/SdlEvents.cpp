@@ -109,7 +109,8 @@ bool TSdlEventSource::TranslateMouse(const SDL_Event& e, vcl::TInputEvent& event
       break;
     case SDL_MOUSEMOTION:
       // Only drags matter to the controls: a move with nothing pressed is no event.
-      if ((e.motion.state & SDL_BUTTON_LMASK) == 0 || !WindowToPicture(e.motion.x, e.motion.y, x, y, true)) return false;
+      if ((e.motion.state & SDL_BUTTON_LMASK) == 0 || !WindowToPicture(e.motion.x, e.motion.y, x, y, true))
+        return false;
       event.Kind = vcl::TEventKind::MouseMove;
       break;
     case SDL_MOUSEWHEEL: {

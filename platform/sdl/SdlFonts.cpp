@@ -19,7 +19,6 @@ constexpr const char* kRegularFile = "/usr/share/fonts/truetype/dejavu/DejaVuSan
 constexpr const char* kBoldFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kFirstHeight = -13;  // the form library's default font, built when nothing else is asked for
 
-
 // A font file mapped read-only while an atlas is made: FreeType touches only
 // the tables and glyphs it reads, where a copy in memory would cost every page
 // of the file, and none of it stays once the glyphs are in the atlas.

@@ -53,9 +53,9 @@ class TSdlFonts {
   float fBuiltScale = 0.0f;
   bool fNeedsBuild = true;
   bool fBuiltOnce = false;
-  std::map<TKey, TChars> fWanted;       // every font and character asked for
-  std::map<ImFont*, TKey> fKeyOf;       // fonts handed out, built or standing in
-  std::map<TKey, ImFont*> fBuilt;       // fonts in the atlas at the built scale
+  std::map<TKey, TChars> fWanted;  // every font and character asked for
+  std::map<ImFont*, TKey> fKeyOf;  // fonts handed out, built or standing in
+  std::map<TKey, ImFont*> fBuilt;  // fonts in the atlas at the built scale
   std::vector<std::unique_ptr<ImFont>> fStandIns;
   std::vector<std::vector<ImWchar>> fRanges;  // glyph ranges the atlas points into (moves keep them in place)
 };

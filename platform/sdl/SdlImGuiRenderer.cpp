@@ -24,7 +24,8 @@ bool TImGuiRenderer::UploadFonts(ImFontAtlas& atlas) {
   fFontTexture.reset();
   if (alpha == nullptr || width <= 0 || height <= 0) return false;
   // White ink whose alpha is the glyph's coverage; the vertex colour tints it.
-  fFontTexture.reset(SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+  fFontTexture.reset(
+      SDL_CreateTexture(fRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
   if (!fFontTexture) return false;
   void* pixels = nullptr;
   int pitch = 0;
@@ -78,8 +79,9 @@ void TImGuiRenderer::Render(const ImDrawData& data) {
       const auto* colour =
           reinterpret_cast<const SDL_Color*>(reinterpret_cast<const char*>(first) + offsetof(ImDrawVert, col));
       SDL_RenderGeometryRaw(fRenderer, static_cast<SDL_Texture*>(cmd.GetTexID()), xy, sizeof(ImDrawVert), colour,
-                            sizeof(ImDrawVert), uv, sizeof(ImDrawVert), list.VtxBuffer.Size - static_cast<int>(cmd.VtxOffset),
-                            indices + cmd.IdxOffset, static_cast<int>(cmd.ElemCount), sizeof(ImDrawIdx));
+                            sizeof(ImDrawVert), uv, sizeof(ImDrawVert),
+                            list.VtxBuffer.Size - static_cast<int>(cmd.VtxOffset), indices + cmd.IdxOffset,
+                            static_cast<int>(cmd.ElemCount), sizeof(ImDrawIdx));
     }
   }
   SDL_RenderSetClipRect(fRenderer, clipped ? &oldClip : nullptr);

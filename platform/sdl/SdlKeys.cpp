@@ -9,10 +9,14 @@ WORD VirtualKeyOf(SDL_Scancode scancode, SDL_Keycode keycode) {
   if (keycode >= SDLK_0 && keycode <= SDLK_9 && !(scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_0)) {
     return static_cast<WORD>(keycode);
   }
-  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return static_cast<WORD>('A' + (scancode - SDL_SCANCODE_A));
-  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return static_cast<WORD>('1' + (scancode - SDL_SCANCODE_1));
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12) return static_cast<WORD>(VK_F1 + (scancode - SDL_SCANCODE_F1));
-  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) return static_cast<WORD>(0x61 + (scancode - SDL_SCANCODE_KP_1));
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+    return static_cast<WORD>('A' + (scancode - SDL_SCANCODE_A));
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+    return static_cast<WORD>('1' + (scancode - SDL_SCANCODE_1));
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+    return static_cast<WORD>(VK_F1 + (scancode - SDL_SCANCODE_F1));
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+    return static_cast<WORD>(0x61 + (scancode - SDL_SCANCODE_KP_1));
   switch (scancode) {
     case SDL_SCANCODE_0: return '0';
     case SDL_SCANCODE_GRAVE: return VK_OEM_8;

@@ -94,9 +94,10 @@ void DrawOverlays(ImDrawList& list, const TOverlays& overlays, float originX, fl
   if (!hints.Text.empty()) {
     ImFont* small = fonts.Font(kSmallPixels, true);
     const float width = fonts.TextWidth(small, hints.Text);
-    BackedLine(list, fonts, small,
-               {originX + static_cast<float>(hints.X) * scale - width / 2, originY + static_cast<float>(hints.Y) * scale},
-               scale, hints.Text);
+    BackedLine(
+        list, fonts, small,
+        {originX + static_cast<float>(hints.X) * scale - width / 2, originY + static_cast<float>(hints.Y) * scale},
+        scale, hints.Text);
   }
 }
 

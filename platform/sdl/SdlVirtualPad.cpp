@@ -63,7 +63,8 @@ void TVirtualPad::Update(void* self) {
   if (verb == "button") {
     pad.fLines.pop_front();
     const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
-    if (button != SDL_CONTROLLER_BUTTON_INVALID) SDL_JoystickSetVirtualButton(pad.fJoystick, button, value != 0 ? 1 : 0);
+    if (button != SDL_CONTROLLER_BUTTON_INVALID)
+      SDL_JoystickSetVirtualButton(pad.fJoystick, button, value != 0 ? 1 : 0);
   } else if (verb == "axis") {
     pad.fLines.pop_front();
     const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(name.c_str());

@@ -39,7 +39,7 @@ class TVirtualPad {
   std::string fPath;
   long long fRead = 0;  // bytes of the file already taken
   std::string fPartial;
-  std::deque<std::string> fLines;  // taken, not yet run
+  std::deque<std::string> fLines;      // taken, not yet run
   _SDL_Joystick* fJoystick = nullptr;  // the attached controller, opened by the hook
 };
 

@@ -70,8 +70,9 @@ std::string NoDisplay() {
   if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return lead + "DISPLAY and WAYLAND_DISPLAY are unset)";
   std::string names;
   if (Named("DISPLAY")) names = std::string("DISPLAY ") + std::getenv("DISPLAY");
-  if (Named("WAYLAND_DISPLAY")) names += (names.empty() ? "WAYLAND_DISPLAY " : " or WAYLAND_DISPLAY ") +
-                                         std::string(std::getenv("WAYLAND_DISPLAY"));
+  if (Named("WAYLAND_DISPLAY"))
+    names +=
+        (names.empty() ? "WAYLAND_DISPLAY " : " or WAYLAND_DISPLAY ") + std::string(std::getenv("WAYLAND_DISPLAY"));
   return lead + "nothing answers on " + names + ")";
 }
 
@@ -157,7 +158,8 @@ void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int heigh
   if (!fSoftware) {
     if (fTexture == nullptr || width != fPictureW || height != fPictureH) {
       fTexture.reset();
-      fTexture.reset(SDL_CreateTexture(fRenderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height));
+      fTexture.reset(
+          SDL_CreateTexture(fRenderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height));
       if (fTexture == nullptr) return;
       fPictureW = width;
       fPictureH = height;
@@ -256,9 +258,11 @@ void TSdlWindow::Repaint() {
     if (fSoftware && !fPicture.empty()) {
       int w = 0;
       int h = 0;
-      if (fTexture == nullptr || SDL_QueryTexture(fTexture.get(), nullptr, nullptr, &w, &h) != 0 || w != fPictureW || h != fPictureH) {
+      if (fTexture == nullptr || SDL_QueryTexture(fTexture.get(), nullptr, nullptr, &w, &h) != 0 || w != fPictureW ||
+          h != fPictureH) {
         fTexture.reset();
-        fTexture.reset(SDL_CreateTexture(fRenderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, fPictureW, fPictureH));
+        fTexture.reset(SDL_CreateTexture(fRenderer.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                         fPictureW, fPictureH));
       }
       if (fTexture != nullptr) SDL_UpdateTexture(fTexture.get(), nullptr, fPicture.data(), fPictureW * 4);
     }

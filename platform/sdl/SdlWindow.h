@@ -26,7 +26,7 @@ struct TSdlDestroy {
 
 struct TWindowOptions {
   std::string Title = "Vipla";
-  int Width = 800;       // client size at creation
+  int Width = 800;  // client size at creation
   int Height = 600;
   bool Resizable = true;
   bool Maximized = false;
@@ -113,7 +113,7 @@ class TSdlWindow {
   int fPictureW = 0;
   int fPictureH = 0;
   bool fPictureChanged = true;
-  bool fFirstRepaint = true;  // marks the start-up trace
+  bool fFirstRepaint = true;   // marks the start-up trace
   bool fWasMaximized = false;  // before the window manager made it full screen
   bool fCovering = false;      // full screen by covering the display, no window manager
   int fWindowedX = 0;          // the window's place before it covered the display

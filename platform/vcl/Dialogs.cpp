@@ -27,9 +27,9 @@ TMessageBox* gShown = nullptr;
 // The picture's size, and the box's measures in it (pixels).
 constexpr int kPictureW = 800;
 constexpr int kPictureH = 600;
-constexpr int kMargin = 24;      // between the box and the picture's edges
-constexpr int kPadding = 14;     // inside the box, around the text and the button
-constexpr int kMaxTextW = 560;   // lines wrap here: long enough to read, short enough to follow
+constexpr int kMargin = 24;     // between the box and the picture's edges
+constexpr int kPadding = 14;    // inside the box, around the text and the button
+constexpr int kMaxTextW = 560;  // lines wrap here: long enough to read, short enough to follow
 constexpr int kMinBoxW = 240;
 constexpr int kOkW = 88;
 constexpr int kOkH = 25;
@@ -130,7 +130,8 @@ std::vector<std::string> WrapText(std::string_view text, float width, const TTex
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find('\n', start);
-    std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view paragraph =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
     WrapParagraph(paragraph, width, measure, lines);
     if (end == std::string_view::npos) break;

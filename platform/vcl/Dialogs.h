@@ -46,7 +46,7 @@ struct TMessageBoxLayout {
   RECT Box{};
   RECT TitleBar{};
   RECT Ok{};
-  POINT TextAt;                    // top-left of the first line
+  POINT TextAt;  // top-left of the first line
   int LineHeight = 16;
   std::vector<std::string> Lines;  // as wrapped; cut with "..." when the picture cannot hold them all
 };

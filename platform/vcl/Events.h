@@ -13,13 +13,13 @@ enum class TEventKind { KeyDown, Char, MouseDown, MouseMove, MouseUp, MouseWheel
 
 struct TInputEvent {
   TEventKind Kind = TEventKind::Quit;
-  WORD Key = 0;          // KeyDown: virtual-key code
-  TShiftState Shift;     // KeyDown, MouseDown
-  char Char = 0;         // Char: the 8-bit character typed
-  int X = 0;             // the mouse's kinds: form client coordinates (800 x 600 picture)
+  WORD Key = 0;       // KeyDown: virtual-key code
+  TShiftState Shift;  // KeyDown, MouseDown
+  char Char = 0;      // Char: the 8-bit character typed
+  int X = 0;          // the mouse's kinds: form client coordinates (800 x 600 picture)
   int Y = 0;
-  int Clicks = 1;        // MouseDown: 2 for the second press of a double click
-  int Delta = 0;         // MouseWheel: notches, positive away from the user
+  int Clicks = 1;  // MouseDown: 2 for the second press of a double click
+  int Delta = 0;   // MouseWheel: notches, positive away from the user
 };
 
 class IEventSource {

@@ -20,9 +20,9 @@ class TTimer : public TComponent {
   ~TTimer() override;
 
   bool Enabled() const { return fEnabled; }
-  void SetEnabled(bool value);           // enabling restarts the interval
+  void SetEnabled(bool value);  // enabling restarts the interval
   unsigned Interval() const { return fInterval; }
-  void SetInterval(unsigned value);      // ms; restarts the interval when enabled
+  void SetInterval(unsigned value);  // ms; restarts the interval when enabled
 
   TNotifyEvent OnTimer;
 

@@ -114,10 +114,11 @@ void TFileListBox::SetFileName(const std::string& path) {
 
   // The name as the folder spells it: exact first, then without regard to case.
   auto exact = std::find(fItems.begin(), fItems.end(), name);
-  auto found = exact != fItems.end() ? exact : std::find_if(fItems.begin(), fItems.end(), [&name](const std::string& item) {
-    return item.size() == name.size() && std::equal(item.begin(), item.end(), name.begin(),
-                                                    [](char a, char b) { return Lower(a) == Lower(b); });
-  });
+  auto found =
+      exact != fItems.end() ? exact : std::find_if(fItems.begin(), fItems.end(), [&name](const std::string& item) {
+        return item.size() == name.size() &&
+               std::equal(item.begin(), item.end(), name.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
+      });
   if (found != fItems.end()) {
     SetItemIndex(static_cast<int>(found - fItems.begin()));
     return;

@@ -112,7 +112,8 @@ TControl* Hit(TControl* control, int x, int y) {
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     TControl* child = *it;
     if (!child->Visible()) continue;
-    if (x < child->Left || y < child->Top || x >= child->Left + child->Width || y >= child->Top + child->Height) continue;
+    if (x < child->Left || y < child->Top || x >= child->Left + child->Width || y >= child->Top + child->Height)
+      continue;
     TControl* inner = Hit(child, x - child->Left, y - child->Top);
     return inner != nullptr ? inner : child;
   }

@@ -5,8 +5,8 @@
 
 class TVertScrollBar {
  public:
-  static constexpr int Width = 17;     // pixels; each arrow is as tall as the bar is wide
-  static constexpr int MinThumb = 8;   // pixels
+  static constexpr int Width = 17;    // pixels; each arrow is as tall as the bar is wide
+  static constexpr int MinThumb = 8;  // pixels
 
   enum class TPart { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 

@@ -30,9 +30,7 @@ TVertScrollBar TMemo::VertScrollBar() const {
   return {Width - 1 - TVertScrollBar::Width, 1, Height - 2, TopLine(), VisibleLines(LineHeight), Lines.Count()};
 }
 
-bool TMemo::WantsKey(WORD Key, TShiftState) const {
-  return IsScrollingKey(Key);
-}
+bool TMemo::WantsKey(WORD Key, TShiftState) const { return IsScrollingKey(Key); }
 
 void TMemo::MouseDown(int X, int Y, int) {
   int first = 0;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdarg>
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 
 std::string Format(const char* format, ...) {
   va_list args;

@@ -14,7 +14,7 @@ EM_ASYNC_JS(void, WaitForWake, (int timeoutMs), {
     var timer = null;
     Module.viplaWake = function() {
       Module.viplaWake = null;
-      if (timer !== null) clearTimeout(timer);
+      if (timer != = null) clearTimeout(timer);
       resolve();
     };
     if (timeoutMs >= 0) timer = setTimeout(Module.viplaWake, timeoutMs);

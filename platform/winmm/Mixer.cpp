@@ -29,8 +29,7 @@ bool TMixer::Busy() const { return !fDone && !fPaused; }
 
 int TMixer::ReadSample(const std::uint8_t* at) const {
   switch (fFormat.wBitsPerSample) {
-    case 8:
-      return (static_cast<int>(*at) - 128) << 24;
+    case 8: return (static_cast<int>(*at) - 128) << 24;
     case 16: {
       std::int16_t v;
       std::memcpy(&v, at, sizeof v);
@@ -48,9 +47,7 @@ void TMixer::WriteSample(std::uint8_t* at, std::int64_t value) const {
   value = std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                    std::numeric_limits<std::int32_t>::max());
   switch (fFormat.wBitsPerSample) {
-    case 8:
-      *at = static_cast<std::uint8_t>((value >> 24) + 128);
-      break;
+    case 8: *at = static_cast<std::uint8_t>((value >> 24) + 128); break;
     case 16: {
       auto v = static_cast<std::int16_t>(value >> 16);
       std::memcpy(at, &v, sizeof v);

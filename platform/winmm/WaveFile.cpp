@@ -90,12 +90,9 @@ std::optional<std::size_t> DecodedFrames(const THeader& h) {
 
 SDL_AudioFormat SdlFormat(const WAVEFORMATEX& f) {
   switch (f.wBitsPerSample) {
-    case 8:
-      return AUDIO_U8;
-    case 16:
-      return AUDIO_S16SYS;
-    default:
-      return AUDIO_S32SYS;
+    case 8: return AUDIO_U8;
+    case 16: return AUDIO_S16SYS;
+    default: return AUDIO_S32SYS;
   }
 }
 
@@ -105,8 +102,8 @@ struct TWavFree {
 
 }  // namespace
 
-bool DecodeWave(const std::vector<std::uint8_t>& file, const WAVEFORMATEX& device,
-                std::vector<std::uint8_t>& samples, std::string& why) {
+bool DecodeWave(const std::vector<std::uint8_t>& file, const WAVEFORMATEX& device, std::vector<std::uint8_t>& samples,
+                std::string& why) {
   THeader header;
   if (!ReadHeader(file, header, why)) return false;
   std::optional<std::size_t> frames = DecodedFrames(header);

@@ -15,7 +15,7 @@ bool LoadWaveFile(const std::string& path, const WAVEFORMATEX& device, std::vect
                   std::string& why);
 
 // The same from bytes already in memory.
-bool DecodeWave(const std::vector<std::uint8_t>& file, const WAVEFORMATEX& device,
-                std::vector<std::uint8_t>& samples, std::string& why);
+bool DecodeWave(const std::vector<std::uint8_t>& file, const WAVEFORMATEX& device, std::vector<std::uint8_t>& samples,
+                std::string& why);
 
 }  // namespace winmm

@@ -229,11 +229,10 @@ MMRESULT waveOutGetPitch(HWAVEOUT handle, DWORD* pitch) {
 }
 
 MMRESULT waveOutSetPitch(HWAVEOUT handle, DWORD pitch) {
-  return SetControl("waveOutSetPitch", TWaveControl::Pitch, handle, pitch,
-                    [](TWaveOut& out, DWORD value) {
-                      out.Pitch = value;
-                      return MMSYSERR_NOERROR;
-                    });
+  return SetControl("waveOutSetPitch", TWaveControl::Pitch, handle, pitch, [](TWaveOut& out, DWORD value) {
+    out.Pitch = value;
+    return MMSYSERR_NOERROR;
+  });
 }
 
 MMRESULT waveOutGetPlaybackRate(HWAVEOUT handle, DWORD* rate) {
@@ -242,12 +241,11 @@ MMRESULT waveOutGetPlaybackRate(HWAVEOUT handle, DWORD* rate) {
 }
 
 MMRESULT waveOutSetPlaybackRate(HWAVEOUT handle, DWORD rate) {
-  return SetControl("waveOutSetPlaybackRate", TWaveControl::PlaybackRate, handle, rate,
-                    [](TWaveOut& out, DWORD value) {
-                      if (value == 0) return MMSYSERR_INVALPARAM;  // would never advance
-                      Locked(out, [value](TMixer& m) { m.SetRate(value); });
-                      return MMSYSERR_NOERROR;
-                    });
+  return SetControl("waveOutSetPlaybackRate", TWaveControl::PlaybackRate, handle, rate, [](TWaveOut& out, DWORD value) {
+    if (value == 0) return MMSYSERR_INVALPARAM;  // would never advance
+    Locked(out, [value](TMixer& m) { m.SetRate(value); });
+    return MMSYSERR_NOERROR;
+  });
 }
 
 MMRESULT waveOutPause(HWAVEOUT handle) {

@@ -2,10 +2,10 @@
 
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
-#include "sound/WaveSound2.h"
 #include "platform/fake/FakeWaveDevice.h"
 #include "platform/kernel/Module.h"
 #include "platform/vcl/SysUtils.h"
+#include "sound/WaveSound2.h"
 #include "tests/game/TestBoard.h"
 
 namespace {
@@ -73,8 +73,8 @@ TEST_F(CommandsTest, LevelSetsTheLevelAndOnlyExactTextsSetTheInterval) {
     unsigned Interval;
   };
   const Case cases[] = {
-      {"5", 5, 290},  {"12", 10, 40}, {"05", 5, 100},  {"0", 0, 100},  {"-2", -2, 100},
-      {"+3", 3, 100}, {"1", 1, 600},  {"10", 10, 40},  {"9", 9, 70},   {"2147483647", 10, 40},
+      {"5", 5, 290},  {"12", 10, 40}, {"05", 5, 100}, {"0", 0, 100}, {"-2", -2, 100},
+      {"+3", 3, 100}, {"1", 1, 600},  {"10", 10, 40}, {"9", 9, 70},  {"2147483647", 10, 40},
   };
   for (const Case& c : cases) {
     TMainForm fresh(nullptr);

@@ -11,11 +11,24 @@ TEST(TConsoleLine, CompletesTheCommandWord) {
     const char* Completed;
   };
   const Case cases[] = {
-      {"svs", "SVSHOWMOVES "},  {"NEW", "NEW_GAME "},    {"level", "LEVEL "},  {"  un", "  UNBINDALL "},
-      {"+l", "+LEFT "},         {"ge", "GET_LOCATION "}, {"x", "x"},           {"", ""},
-      {"level 5", "level 5"},   {"SH", "SHOW_MENU "},    {"sz", "SZMAZENAME "}, {"   ", "   "},
-      {"s", "SHOW_MENU"},       {"e", "ECHO"},           {"he", "HELP "},      {"svt", "SVTURNQUEUE "},
-      {"svr", "SVREADYSTART "}, {"sv", "SVREADYSTART"},
+      {"svs", "SVSHOWMOVES "},
+      {"NEW", "NEW_GAME "},
+      {"level", "LEVEL "},
+      {"  un", "  UNBINDALL "},
+      {"+l", "+LEFT "},
+      {"ge", "GET_LOCATION "},
+      {"x", "x"},
+      {"", ""},
+      {"level 5", "level 5"},
+      {"SH", "SHOW_MENU "},
+      {"sz", "SZMAZENAME "},
+      {"   ", "   "},
+      {"s", "SHOW_MENU"},
+      {"e", "ECHO"},
+      {"he", "HELP "},
+      {"svt", "SVTURNQUEUE "},
+      {"svr", "SVREADYSTART "},
+      {"sv", "SVREADYSTART"},
   };
   for (const Case& c : cases) {
     TConsoleLine line(nullptr);
@@ -47,8 +60,8 @@ TEST(TConsoleLine, UpAndDownWalkTheLinesRunWithTheDraftAtTheEnd) {
   std::vector<std::string> seen;
   for (int i = 0; i < 4; ++i) seen.push_back(text = line.Older(text));
   for (int i = 0; i < 4; ++i) seen.push_back(text = line.Newer(text));
-  EXPECT_EQ(seen, (std::vector<std::string>{"PAUSE", "LEVEL 3", "ECHO a", "ECHO a", "LEVEL 3", "PAUSE", "draft",
-                                            "draft"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"PAUSE", "LEVEL 3", "ECHO a", "ECHO a", "LEVEL 3", "PAUSE", "draft", "draft"}));
 
   // Editing a recalled line and going up starts again from the newest.
   text = line.Older("x");

@@ -12,18 +12,17 @@ TEST(TKeyComs, KeyNamesBothWays) {
     const char* Name;
   };
   const Case named[] = {
-      {8, "Backspace"}, {13, "Enter"}, {16, "Shift"},   {17, "Control"},  {18, "Alt"},
-      {19, "Pause"},    {27, "Escape"}, {32, "Space"},  {33, "PageUp"},   {34, "PageDown"},
-      {35, "End"},      {36, "Home"},  {37, "Left"},    {38, "Up"},       {39, "Right"},
-      {40, "Down"},     {45, "Insert"}, {46, "Delete"}, {112, "F1"},      {121, "F10"},
-      {123, "F12"},     {65, "A"},     {49, "1"},       {90, "Z"},
+      {8, "Backspace"}, {13, "Enter"}, {16, "Shift"},  {17, "Control"},  {18, "Alt"},    {19, "Pause"},
+      {27, "Escape"},   {32, "Space"}, {33, "PageUp"}, {34, "PageDown"}, {35, "End"},    {36, "Home"},
+      {37, "Left"},     {38, "Up"},    {39, "Right"},  {40, "Down"},     {45, "Insert"}, {46, "Delete"},
+      {112, "F1"},      {121, "F10"},  {123, "F12"},   {65, "A"},        {49, "1"},      {90, "Z"},
   };
   for (const Case& c : named) {
     EXPECT_EQ(keys.GetKeyName(c.Code), c.Name);
     EXPECT_EQ(keys.GetKeyNumber(c.Name), c.Code) << c.Name;
   }
-  const Case byName[] = {{37, "left"}, {37, "LeFt"}, {123, "f12"}, {70, "F13"}, {49, "10"},
-                         {65, "a"},    {65, "Apple"}, {0, ""},    {-23, "\xE9"}};
+  const Case byName[] = {{37, "left"}, {37, "LeFt"},  {123, "f12"}, {70, "F13"},  {49, "10"},
+                         {65, "a"},    {65, "Apple"}, {0, ""},      {-23, "\xE9"}};
   for (const Case& c : byName) EXPECT_EQ(keys.GetKeyNumber(c.Name), c.Code) << c.Name;
   EXPECT_EQ(keys.GetKeyName(0), "");
   EXPECT_EQ(keys.GetKeyName(256), "");
@@ -33,9 +32,9 @@ TEST(TKeyComs, KeyNamesBothWays) {
 TEST(TKeyComs, AControllersKeysHaveNamesOfTheirOwnAndEveryOtherNameFallsBackAsBefore) {
   TKeyComs keys(nullptr);
   const char* const names[] = {
-      "PadA",        "PadB",          "PadX",           "PadY",          "PadRB",       "PadLB",
-      "PadLT",       "PadRT",         "PadUp",          "PadDown",       "PadLeft",     "PadRight",
-      "PadStart",    "PadBack",       "PadLStick",      "PadRStick",     "PadLStickUp", "PadLStickDown",
+      "PadA",           "PadB",          "PadX",        "PadY",          "PadRB",          "PadLB",
+      "PadLT",          "PadRT",         "PadUp",       "PadDown",       "PadLeft",        "PadRight",
+      "PadStart",       "PadBack",       "PadLStick",   "PadRStick",     "PadLStickUp",    "PadLStickDown",
       "PadLStickRight", "PadLStickLeft", "PadRStickUp", "PadRStickDown", "PadRStickRight", "PadRStickLeft",
   };
   int code = 0xC3;
@@ -70,14 +69,10 @@ TEST(TKeyComs, BindRepliesAndSlots) {
     const char* Reply;
   };
   const Case cases[] = {
-      {"", "X", "Incorrect Number"},
-      {"\xE9", "X", "Incorrect Number"},
-      {"q", "", "Q Not bound"},
-      {"left", "+LEFT", "Left Bound"},
-      {"Left", "", "Left +LEFT"},
-      {"F13", "NEW_GAME", "F Bound"},
-      {"PAUSE", "PAUSE", "Pause Bound"},
-      {"escape", "SHOW_MENU", "Escape Bound"},
+      {"", "X", "Incorrect Number"},      {"\xE9", "X", "Incorrect Number"},
+      {"q", "", "Q Not bound"},           {"left", "+LEFT", "Left Bound"},
+      {"Left", "", "Left +LEFT"},         {"F13", "NEW_GAME", "F Bound"},
+      {"PAUSE", "PAUSE", "Pause Bound"},  {"escape", "SHOW_MENU", "Escape Bound"},
       {"Escape", "", "Escape SHOW_MENU"},
   };
   for (const Case& c : cases) EXPECT_EQ(keys.Bind(std::string(c.Name), c.Command), c.Reply) << c.Name;

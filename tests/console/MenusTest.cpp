@@ -200,11 +200,7 @@ TEST_F(MenusTest, LevelPickerShowsTheLevelAndSendsOnlyAChange) {
     std::vector<std::string> Memo;
   };
   const Case cases[] = {
-      {5, 0, 5, {}},
-      {5, 7, 5, {"Level: 7"}},
-      {12, 0, 10, {"Level: 10"}},
-      {3, 3, 3, {}},
-      {0, 0, 1, {"Level: 1"}},
+      {5, 0, 5, {}}, {5, 7, 5, {"Level: 7"}}, {12, 0, 10, {"Level: 10"}}, {3, 3, 3, {}}, {0, 0, 1, {"Level: 1"}},
   };
   for (const Case& c : cases) {
     form->C_Memo->Lines.Clear();
@@ -308,7 +304,7 @@ TEST_F(MenusTest, EchoRepliesShowAsNotifyLinesOnlyWhileTheConsoleIsHidden) {
   form->ExecCommand("ECHO Game Over", true);
   form->ExecCommand("LEVEL 3", true);
   form->ExecCommand("ECHO quiet", false);
-  form->ExecCommand("ECHO", true);  // nothing to show
+  form->ExecCommand("ECHO", true);                // nothing to show
   form->ExecCommand("EXEC last-echo.cfg", true);  // its ECHO runs unechoed, its reply is no ECHO
   EXPECT_EQ(form->NotifyLines.Lines(), (std::vector<std::string>{"Game Over"}));
 
@@ -351,7 +347,7 @@ TEST_F(MenusTest, AtStartNewGameHoldsTheFocusAndEnterOrSpaceStartsAGameThatTheKe
 }
 
 TEST_F(MenusTest, AtTheMenuTheBindingsSeeNoKeysButAMarkedLetterPressesItsButton) {
-  Press('A');  // bound to an ECHO
+  Press('A');      // bound to an ECHO
   Press(VK_LEFT);  // the arrows move round the menu's buttons instead of steering
   EXPECT_TRUE(Memo().empty());
   EXPECT_EQ(form->iDirection, 0);

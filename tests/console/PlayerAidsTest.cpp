@@ -39,22 +39,55 @@ struct TQueueCase {
 
 TEST(TurnQueue, TurnsBetweenTwoMovesAreKeptJudgedAndEchoed) {
   const TQueueCase cases[] = {
-      {"no queue: up then right in one tick runs into the neck", 0, false, {"+UP", "+RIGHT", "tick"}, {kGameOver}, false, {}},
+      {"no queue: up then right in one tick runs into the neck",
+       0,
+       false,
+       {"+UP", "+RIGHT", "tick"},
+       {kGameOver},
+       false,
+       {}},
       {"no queue: the latest turn of a tick is the one taken", 0, false, {"+UP", "+LEFT", "tick"}, {}, true, {3, 6}},
       {"two: up then right in one tick is a U-turn", 2, false, {"+UP", "+RIGHT", "tick", "tick"}, {}, true, {5, 5}},
-      {"two: the reverse of a queued turn is refused", 2, false, {"+UP", "+DOWN", "tick", "tick"}, {"Invalid"}, true, {4, 4}},
+      {"two: the reverse of a queued turn is refused",
+       2,
+       false,
+       {"+UP", "+DOWN", "tick", "tick"},
+       {"Invalid"},
+       true,
+       {4, 4}},
       {"two: the reverse of the last move is refused", 2, false, {"+RIGHT", "tick"}, {"Invalid"}, true, {3, 6}},
-      {"two: a third turn would overflow", 2, false, {"+UP", "+LEFT", "+DOWN", "tick", "tick", "tick"}, {"Invalid"}, true, {2, 5}},
+      {"two: a third turn would overflow",
+       2,
+       false,
+       {"+UP", "+LEFT", "+DOWN", "tick", "tick", "tick"},
+       {"Invalid"},
+       true,
+       {2, 5}},
       {"one: a second turn would overflow", 1, false, {"+UP", "+RIGHT", "tick", "tick"}, {"Invalid"}, true, {4, 4}},
       {"three: three turns in one tick", 3, false, {"+UP", "+LEFT", "+UP", "tick", "tick", "tick"}, {}, true, {3, 4}},
-      {"two: a held key's repeats are dropped", 2, true,
-       {"+UP", "+UP", "+UP", "+UP", "tick", "+UP", "+UP", "+LEFT", "tick", "tick"}, {"Up", "Left"}, true, {2, 5}},
+      {"two: a held key's repeats are dropped",
+       2,
+       true,
+       {"+UP", "+UP", "+UP", "+UP", "tick", "+UP", "+UP", "+LEFT", "tick", "tick"},
+       {"Up", "Left"},
+       true,
+       {2, 5}},
       {"two: a turn the serpent already makes is dropped", 2, true, {"+LEFT", "tick"}, {}, true, {3, 6}},
-      {"two: accepted turns follow svShowMoves whoever calls", 2, true, {"!+UP", "+RIGHT", "tick", "tick"}, {"Up", "Right"},
-       true, {5, 5}},
+      {"two: accepted turns follow svShowMoves whoever calls",
+       2,
+       true,
+       {"!+UP", "+RIGHT", "tick", "tick"},
+       {"Up", "Right"},
+       true,
+       {5, 5}},
       {"two: refused turns follow the caller's flag", 2, true, {"!+RIGHT", "+RIGHT"}, {"Invalid"}, true, {4, 6}},
-      {"a smaller queue drops the newest turns", 2, false, {"+UP", "+LEFT", "SVTURNQUEUE 1", "tick", "tick"},
-       {"svTurnQueue: 1"}, true, {4, 4}},
+      {"a smaller queue drops the newest turns",
+       2,
+       false,
+       {"+UP", "+LEFT", "SVTURNQUEUE 1", "tick", "tick"},
+       {"svTurnQueue: 1"},
+       true,
+       {4, 4}},
   };
   for (const TQueueCase& c : cases) {
     TMainForm form(nullptr);
@@ -87,9 +120,9 @@ TEST(TurnQueue, ItsCommandWordFollowsSvShowMoves) {
     bool ReadyStart;
   };
   const TCase cases[] = {
-      {"SVTURNQUEUE", "svTurnQueue: 0", 0, false},  {"svturnqueue 2", "svTurnQueue: 2", 2, false},
-      {"SVTURNQUEUE 7", "svTurnQueue: 3", 3, false}, {"SVTURNQUEUE -1", "svTurnQueue: 0", 0, false},
-      {"SVTURNQUEUE 1", "svTurnQueue: 1", 1, false}, {"SVREADYSTART", "svReadyStart: 0", 1, false},
+      {"SVTURNQUEUE", "svTurnQueue: 0", 0, false},    {"svturnqueue 2", "svTurnQueue: 2", 2, false},
+      {"SVTURNQUEUE 7", "svTurnQueue: 3", 3, false},  {"SVTURNQUEUE -1", "svTurnQueue: 0", 0, false},
+      {"SVTURNQUEUE 1", "svTurnQueue: 1", 1, false},  {"SVREADYSTART", "svReadyStart: 0", 1, false},
       {"SVREADYSTART 5", "svReadyStart: 1", 1, true}, {"svreadystart 0", "svReadyStart: 0", 1, false},
   };
   TMainForm form(nullptr);
@@ -106,7 +139,8 @@ TEST(TurnQueue, ItsCommandWordFollowsSvShowMoves) {
       form.ExecCommand(line, true);
       ADD_FAILURE() << line << " raised nothing";
     } catch (const EConvertError& e) {
-      EXPECT_EQ(e.Message(), "'" + std::string(line).substr(std::string(line).find(' ') + 1) + "' is not a valid integer value");
+      EXPECT_EQ(e.Message(),
+                "'" + std::string(line).substr(std::string(line).find(' ') + 1) + "' is not a valid integer value");
     }
   }
   EXPECT_EQ(form.C_Memo->Lines.Count(), lines);
@@ -131,10 +165,10 @@ class PlayerAidsTest : public ::testing::Test {
     folder.Write("Rooms.maz", floor);
     app.CreateForm(form);
     form->Randomize(3);
-    for (const char* line : {"BIND Left +LEFT", "BIND Right +RIGHT", "BIND Up +UP", "BIND Down +DOWN", "BIND A +LEFT",
-                             "BIND D +RIGHT", "BIND W +UP", "BIND S +DOWN", "BIND Escape SHOW_MENU", "BIND Pause PAUSE",
-                             "BIND P PAUSE", "BIND N NEW_GAME", "BIND F2 NEW_GAME", "BIND F1 HELP",
-                             "SZMAZENAME Open.maz", "LEVEL 5"}) {
+    for (const char* line :
+         {"BIND Left +LEFT", "BIND Right +RIGHT", "BIND Up +UP", "BIND Down +DOWN", "BIND A +LEFT", "BIND D +RIGHT",
+          "BIND W +UP", "BIND S +DOWN", "BIND Escape SHOW_MENU", "BIND Pause PAUSE", "BIND P PAUSE", "BIND N NEW_GAME",
+          "BIND F2 NEW_GAME", "BIND F1 HELP", "SZMAZENAME Open.maz", "LEVEL 5"}) {
       form->ExecCommand(line, false);
     }
   }
@@ -174,8 +208,8 @@ TEST_F(PlayerAidsTest, AReadyGameMovesOnlyFromItsFirstTurnOrPause) {
     TCell Head;  // one move later
   };
   const TCase cases[] = {
-      {0, "+UP", true, {4, 5}},   {2, "+UP", true, {4, 5}},   {0, "+LEFT", true, {3, 6}},
-      {2, "+LEFT", true, {3, 6}}, {0, "PAUSE", true, {3, 6}}, {2, "PAUSE", true, {3, 6}},
+      {0, "+UP", true, {4, 5}},     {2, "+UP", true, {4, 5}},     {0, "+LEFT", true, {3, 6}},
+      {2, "+LEFT", true, {3, 6}},   {0, "PAUSE", true, {3, 6}},   {2, "PAUSE", true, {3, 6}},
       {0, "+RIGHT", false, {4, 6}}, {2, "+RIGHT", false, {4, 6}}, {2, "SHOW_MENU", false, {4, 6}},
   };
   for (const TCase& c : cases) {

@@ -149,10 +149,9 @@ TEST_F(WholeGameTest, TheShippedScriptPlaysWithAController) {
     const char* Command;
   };
   const Case cases[] = {
-      {"PadUp", "+UP"},          {"PadDown", "+DOWN"},          {"PadLeft", "+LEFT"},
-      {"PadRight", "+RIGHT"},    {"PadLStickUp", "+UP"},        {"PadLStickDown", "+DOWN"},
-      {"PadLStickLeft", "+LEFT"}, {"PadLStickRight", "+RIGHT"}, {"PadStart", "SHOW_MENU"},
-      {"PadA", "NEW_GAME"},      {"PadBack", "PAUSE"},
+      {"PadUp", "+UP"},          {"PadDown", "+DOWN"},       {"PadLeft", "+LEFT"},       {"PadRight", "+RIGHT"},
+      {"PadLStickUp", "+UP"},    {"PadLStickDown", "+DOWN"}, {"PadLStickLeft", "+LEFT"}, {"PadLStickRight", "+RIGHT"},
+      {"PadStart", "SHOW_MENU"}, {"PadA", "NEW_GAME"},       {"PadBack", "PAUSE"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(form.KeyComs->Bind(std::string(c.Key), ""), std::string(c.Key) + " " + c.Command);

@@ -84,9 +84,9 @@ TEST_F(DDrawTest, BadSurfaceRequestsAreRefused) {
     DWORD Height;
     HRESULT Expected;
   };
-  for (const TCase& c : {TCase{0, 10, DDERR_INVALIDPARAMS}, TCase{10, 0, DDERR_INVALIDPARAMS},
-                         TCase{0xFFFFFFFF, 10, DDERR_TOOBIGWIDTH}, TCase{10, 100000, DDERR_TOOBIGHEIGHT},
-                         TCase{16000, 16000, DDERR_OUTOFMEMORY}}) {
+  for (const TCase& c :
+       {TCase{0, 10, DDERR_INVALIDPARAMS}, TCase{10, 0, DDERR_INVALIDPARAMS}, TCase{0xFFFFFFFF, 10, DDERR_TOOBIGWIDTH},
+        TCase{10, 100000, DDERR_TOOBIGHEIGHT}, TCase{16000, 16000, DDERR_OUTOFMEMORY}}) {
     desc.dwWidth = c.Width;
     desc.dwHeight = c.Height;
     IDirectDrawSurface7* s = nullptr;
@@ -230,8 +230,8 @@ TEST_F(DDrawTest, ACopyWithinOneSurfaceReadsTheSourceAsItWasOnEveryLoop) {
     const char* Name;
     RECT Dest;
     RECT Source;
-    bool Fast;       // BltFast to the destination's corner
-    DWORD Effects;   // mirror flags
+    bool Fast;      // BltFast to the destination's corner
+    DWORD Effects;  // mirror flags
   } cases[] = {
       {"right by one on the same rows", {1, 0, 40, 6}, {0, 0, 39, 6}, false, 0},
       {"right by three", {3, 1, 40, 5}, {0, 1, 37, 5}, false, 0},

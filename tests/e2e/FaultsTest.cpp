@@ -52,13 +52,13 @@ std::string BitmapHeader(std::int32_t width, std::int32_t height) {
   };
   bytes[0] = 'B';
   bytes[1] = 'M';
-  put(2, 54, 4);                                  // file size
-  put(10, 54, 4);                                 // offset of the pixels
-  put(14, 40, 4);                                 // info header size
+  put(2, 54, 4);   // file size
+  put(10, 54, 4);  // offset of the pixels
+  put(14, 40, 4);  // info header size
   put(18, static_cast<std::uint32_t>(width), 4);
   put(22, static_cast<std::uint32_t>(height), 4);
-  put(26, 1, 2);                                  // planes
-  put(28, 32, 2);                                 // bits per pixel
+  put(26, 1, 2);   // planes
+  put(28, 32, 2);  // bits per pixel
   return bytes;
 }
 

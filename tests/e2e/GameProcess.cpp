@@ -25,8 +25,10 @@ using Clock = std::chrono::steady_clock;
 std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
   }
   return q + "'";
 }
@@ -58,7 +60,7 @@ int Run(const std::string& command, std::string* output) {
 bool TShot::SavePng(const std::string& path) const {
   std::string bmp = path + ".bmp";
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(Pixels.data()), Width, Height,
-                                                           32, Width * 4, SDL_PIXELFORMAT_RGB888);
+                                                            32, Width * 4, SDL_PIXELFORMAT_RGB888);
   if (surface == nullptr) return false;
   bool ok = SDL_SaveBMP(surface, bmp.c_str()) == 0;
   SDL_FreeSurface(surface);
@@ -176,9 +178,8 @@ bool TGameProcess::WaitForLine(const std::string& text, std::chrono::millisecond
 
 int TGameProcess::CountLines(const std::string& text) {
   std::lock_guard guard(fLock);
-  return static_cast<int>(std::count_if(fLines.begin(), fLines.end(), [&](const std::string& line) {
-    return line.find(text) != std::string::npos;
-  }));
+  return static_cast<int>(std::count_if(fLines.begin(), fLines.end(),
+                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
 std::string TGameProcess::ErrorText() {
@@ -216,8 +217,7 @@ void TGameProcess::Type(const std::string& text) {
 }
 // --sync: the click goes once the pointer is there, so SDL has seen it arrive.
 void TGameProcess::Click(int x, int y) {
-  X("xdotool mousemove --window " + WindowId() + " --sync " + std::to_string(x) + " " + std::to_string(y) +
-    " click 1");
+  X("xdotool mousemove --window " + WindowId() + " --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 void TGameProcess::DoubleClick(int x, int y) {
   X("xdotool mousemove --window " + WindowId() + " --sync " + std::to_string(x) + " " + std::to_string(y) +
@@ -296,8 +296,10 @@ std::optional<TShot> ReadWindow(const std::string& displayName, const std::strin
         read.Height = image->height;
         read.Pixels.resize(static_cast<std::size_t>(image->width) * image->height);
         for (int y = 0; y < image->height; ++y) {
-          const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
-          for (int x = 0; x < image->width; ++x) read.Pixels[static_cast<std::size_t>(y) * image->width + x] = row[x] & 0xFFFFFF;
+          const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) *
+                                                                                     image->bytes_per_line);
+          for (int x = 0; x < image->width; ++x)
+            read.Pixels[static_cast<std::size_t>(y) * image->width + x] = row[x] & 0xFFFFFF;
         }
         shot = std::move(read);
       }

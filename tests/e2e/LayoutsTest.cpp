@@ -62,14 +62,17 @@ class LayoutsE2E : public ::testing::TestWithParam<const char*> {
     if (scale >= 1.0 && scale - std::floor(scale) < std::floor(scale) / 50) scale = std::floor(scale);
     const int left = (shot.Width - static_cast<int>(800 * scale)) / 2;
     const int top = (shot.Height - static_cast<int>(600 * scale)) / 2;
-    return (shot.At(left + static_cast<int>(400 * scale), top + static_cast<int>(520 * scale)) & 0xFFFFFF) == kButtonFace;
+    return (shot.At(left + static_cast<int>(400 * scale), top + static_cast<int>(520 * scale)) & 0xFFFFFF) ==
+           kButtonFace;
   }
   std::optional<e2e::TShot> ShotWhen(bool open) {
     std::optional<e2e::TShot> shot;
-    const bool seen = testx::WaitUntil([&] {
-      shot = game->Screenshot();
-      return shot && ConsoleOpen(*shot) == open;
-    }, 5s, 50ms);
+    const bool seen = testx::WaitUntil(
+        [&] {
+          shot = game->Screenshot();
+          return shot && ConsoleOpen(*shot) == open;
+        },
+        5s, 50ms);
     return seen ? shot : std::nullopt;
   }
 

@@ -59,7 +59,9 @@ constexpr TSpot Cell(int col, int row) { return {50 + 35 * col + 17, 60 + 35 * r
 
 class MenusE2E : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) << "build the vipla target first"; }
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) << "build the vipla target first";
+  }
 
   // Starts the program with these console lines and waits until it has run them all.
   void Start(std::vector<std::string> args) {
@@ -309,8 +311,8 @@ struct TRect {
   int Bottom;
 };
 constexpr TRect kFocusable[] = {
-    {"New Game", 304, 160, 417, 185}, {"Level", 304, 208, 417, 233},    {"Maze", 304, 256, 417, 281},
-    {"Exit", 304, 304, 417, 329},     {"track", 528, 96, 678, 141},     {"level OK", 560, 144, 649, 169},
+    {"New Game", 304, 160, 417, 185}, {"Level", 304, 208, 417, 233},   {"Maze", 304, 256, 417, 281},
+    {"Exit", 304, 304, 417, 329},     {"track", 528, 96, 678, 141},    {"level OK", 560, 144, 649, 169},
     {"list", 528, 216, 681, 305},     {"maze OK", 560, 320, 651, 345},
 };
 constexpr TSpot kMOkB{605, 332};
@@ -329,9 +331,8 @@ TEST_F(MenusE2E, EnterAtStartStartsAGameThatTheArrowsSteer) {
 TEST_F(MenusE2E, TabReachesEveryControlAndTheFocusRingShowsWhere) {
   Start({});
   game->Key("l m");  // the letters marked on Level and Maze open both pickers
-  auto previous = ShotWhen([&](const e2e::TShot& s) {
-    return Pixel(s, kLevelGB) == kButtonFace && Pixel(s, kMazeGB) == kButtonFace;
-  });
+  auto previous = ShotWhen(
+      [&](const e2e::TShot& s) { return Pixel(s, kLevelGB) == kButtonFace && Pixel(s, kMazeGB) == kButtonFace; });
   ASSERT_TRUE(previous) << "the pickers did not open";
   Save(*previous, "focus-New Game");
   // The controls whose pixels differ between two pictures.
@@ -360,8 +361,8 @@ TEST_F(MenusE2E, TabReachesEveryControlAndTheFocusRingShowsWhere) {
     Save(*shot, "focus-" + focused);
     previous = shot;
   }
-  EXPECT_EQ(visited, (std::vector<std::string>{"Level", "Maze", "Exit", "track", "level OK", "list", "maze OK",
-                                               "New Game"}));
+  EXPECT_EQ(visited,
+            (std::vector<std::string>{"Level", "Maze", "Exit", "track", "level OK", "list", "maze OK", "New Game"}));
   game->Key("shift+Tab Return");  // back to the maze picker's OK, which closes it
   ASSERT_TRUE(WaitCount("szMazeName: Gates.maz", 1)) << Printed();
 }

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,7 +108,8 @@ class TTiles {
     for (const auto& [name, image] : fTiles) {
       long score = 0;
       for (int y = 2; y < 35; y += 4) {
-        for (int x = 2; x < 35; x += 4) score += ColourDistance(view.At(50 + col * 35 + x, 60 + row * 35 + y), image.At(x, y));
+        for (int x = 2; x < 35; x += 4)
+          score += ColourDistance(view.At(50 + col * 35 + x, 60 + row * 35 + y), image.At(x, y));
       }
       if (bestScore < 0 || score < bestScore) {
         bestScore = score;
@@ -158,10 +159,10 @@ TEST_F(PlayTest, TheHeadMovesOneCellAtATimeWrappingAtTheEdge) {
   const std::string maze = WriteRowMaze(Scratch.Path());
   // Level 1: a move every 600 ms, several screenshots apart; with seed 7 the
   // food lies behind the serpent.
-  e2e::TGameProcess game(kBin + "/vipla",
-                         {"--seed", "7", "+SZMAZENAME", maze, "+LEVEL", "1", "+SVREADYSTART", "0", "+NEW_GAME",
-                          "+SHOW_MENU"},
-                         kBin, {{"SDL_AUDIODRIVER", "dummy"}});
+  e2e::TGameProcess game(
+      kBin + "/vipla",
+      {"--seed", "7", "+SZMAZENAME", maze, "+LEVEL", "1", "+SVREADYSTART", "0", "+NEW_GAME", "+SHOW_MENU"}, kBin,
+      {{"SDL_AUDIODRIVER", "dummy"}});
   ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
   ASSERT_FALSE(game.WindowId().empty());
 
@@ -187,10 +188,10 @@ TEST_F(PlayTest, FoodEatenRaisesTheScoreAndItsSoundReachesTheOutput) {
   const fs::path audio = Scratch.Path() / "out.raw";
   // Level 1, a move every 600 ms; with seed 1 the food lies five moves ahead,
   // which leaves seconds to read the score line before the meal.
-  e2e::TGameProcess game(kBin + "/vipla",
-                         {"--seed", "1", "+SZMAZENAME", maze, "+LEVEL", "1", "+SVREADYSTART", "0", "+NEW_GAME",
-                          "+SHOW_MENU"},
-                         kBin, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}});
+  e2e::TGameProcess game(
+      kBin + "/vipla",
+      {"--seed", "1", "+SZMAZENAME", maze, "+LEVEL", "1", "+SVREADYSTART", "0", "+NEW_GAME", "+SHOW_MENU"}, kBin,
+      {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", audio.string()}});
   ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
   EXPECT_EQ(game.CountLines("Sound sampling rate: 11025Hz 16bit"), 1);
 
@@ -228,7 +229,7 @@ TEST_F(PlayTest, FoodEatenRaisesTheScoreAndItsSoundReachesTheOutput) {
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
           const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                                         (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+                                                        (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
           loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
         }
         return loudest >= 1000;
@@ -296,9 +297,15 @@ TEST(Launch, WithoutADisplayItSaysSoAndEnds) {
     std::optional<int> Status;
     std::string Error;
   } cases[] = {
-      {"no display named", {}, {"DISPLAY", "WAYLAND_DISPLAY"}, 1,
+      {"no display named",
+       {},
+       {"DISPLAY", "WAYLAND_DISPLAY"},
+       1,
        "vipla: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset)\n"},
-      {"a display that does not answer", {{"DISPLAY", ":65000"}}, {"WAYLAND_DISPLAY"}, 1,
+      {"a display that does not answer",
+       {{"DISPLAY", ":65000"}},
+       {"WAYLAND_DISPLAY"},
+       1,
        "vipla: no display to open a window on (nothing answers on DISPLAY :65000)\n"},
       {"a headless driver on purpose", {{"SDL_VIDEODRIVER", "dummy"}}, {"DISPLAY", "WAYLAND_DISPLAY"}, 0, ""},
   };

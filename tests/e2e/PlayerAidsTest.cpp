@@ -44,7 +44,8 @@ struct TPictureIn {
   int CountNear(int x0, int y0, int x1, int y1, std::uint32_t rgb, int tolerance = 40) const {
     int n = 0;
     for (int y = Top + static_cast<int>(y0 * Scale); y < Top + static_cast<int>(y1 * Scale) && y < Shot.Height; ++y) {
-      for (int x = Left + static_cast<int>(x0 * Scale); x < Left + static_cast<int>(x1 * Scale) && x < Shot.Width; ++x) {
+      for (int x = Left + static_cast<int>(x0 * Scale); x < Left + static_cast<int>(x1 * Scale) && x < Shot.Width;
+           ++x) {
         const std::uint32_t p = Shot.At(x, y);
         int distance = 0;
         for (int shift : {16, 8, 0}) {
@@ -116,7 +117,8 @@ class PlayerAidsE2E : public ::testing::Test {
       auto before = game->Screenshot();
       ASSERT_TRUE(before);
       const std::vector<std::uint32_t> board = Board(*before);
-      ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Board(s) != board; })) << "the serpent stopped\n" << Printed();
+      ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Board(s) != board; })) << "the serpent stopped\n"
+                                                                                    << Printed();
     }
   }
 
@@ -176,7 +178,8 @@ TEST_F(PlayerAidsE2E, OverlaysShowOverThePictureAtEveryWindowSize) {
     ASSERT_TRUE(game->WaitForLine("Game Over", 5s)) << Printed();
     auto over = ShotWhen([&](const e2e::TShot& s) {
       const TPictureIn p(s);
-      return p.Fits() && p.CountNear(200, 60, 600, 270, kOverTitle) > 40 && p.CountNear(44, 266, 90, 302, kMark, 60) > 40;
+      return p.Fits() && p.CountNear(200, 60, 600, 270, kOverTitle) > 40 &&
+             p.CountNear(44, 266, 90, 302, kMark, 60) > 40;
     });
     ASSERT_TRUE(over) << "no Game Over panel with the crash cell marked";
     Save(*over, "game-over-" + tag);
@@ -187,8 +190,7 @@ TEST_F(PlayerAidsE2E, OverlaysShowOverThePictureAtEveryWindowSize) {
 
 TEST_F(PlayerAidsE2E, ANewGameOnRoomsWaitsForTheFirstKey) {
   // Level 10: without the wait the wall four cells to the left is 0.16 s away.
-  Start({"+SZMAZENAME", "Rooms.maz", "+LEVEL", "10", "+NEW_GAME", "+SHOW_MENU", "+SVSHOWMOVES", "1"},
-        "svShowMoves: 1");
+  Start({"+SZMAZENAME", "Rooms.maz", "+LEVEL", "10", "+NEW_GAME", "+SHOW_MENU", "+SVSHOWMOVES", "1"}, "svShowMoves: 1");
   auto first = ShotWhen([](const e2e::TShot& s) { return TPictureIn(s).CountNear(250, 60, 550, 200, kTitle) > 40; });
   ASSERT_TRUE(first) << "no Ready panel";
   const std::vector<std::uint32_t> start = Board(*first);

@@ -77,10 +77,10 @@ class TXServer {
   TXServer(int width, int height) {
     int fds[2];
     if (::pipe(fds) != 0) return;
-    fServer = std::make_unique<TChild>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
-                                                                std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                                                "-nolisten", "tcp"},
-                                       fds[1]);
+    fServer = std::make_unique<TChild>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+        fds[1]);
     ::close(fds[1]);
     // Xvfb writes its display number once it takes connections.
     std::string number;
@@ -151,23 +151,24 @@ class WindowE2E : public ::testing::Test {
     const auto end = std::chrono::steady_clock::now() + 20s;
     std::string out;
     while (std::chrono::steady_clock::now() < end) {
-      if (e2e::Run("xprop -root _NET_SUPPORTING_WM_CHECK", &out) == 0 && out.find("window id") != std::string::npos) return;
+      if (e2e::Run("xprop -root _NET_SUPPORTING_WM_CHECK", &out) == 0 && out.find("window id") != std::string::npos)
+        return;
       std::this_thread::sleep_for(50ms);
     }
     FAIL() << "openbox never announced itself";
   }
 
   void Start() {
-    game = std::make_unique<e2e::TGameProcess>(std::string(VIPLA_BIN_DIR) + "/vipla",
-                                               std::vector<std::string>{"+SVSHOWMOVES", "1"}, VIPLA_BIN_DIR,
-                                               std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"},
-                                                                                  {"DISPLAY", server->Display()}});
+    game = std::make_unique<e2e::TGameProcess>(
+        std::string(VIPLA_BIN_DIR) + "/vipla", std::vector<std::string>{"+SVSHOWMOVES", "1"}, VIPLA_BIN_DIR,
+        std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", server->Display()}});
     ASSERT_TRUE(game->WaitForLine("svShowMoves: 1", 10s));
     ASSERT_FALSE(game->WindowId().empty());
   }
 
   // Takes screenshots until `ready` holds for one, or the time is up.
-  std::optional<e2e::TShot> ShotWhen(const std::function<bool(const e2e::TShot&)>& ready, std::chrono::milliseconds timeout = 5s) {
+  std::optional<e2e::TShot> ShotWhen(const std::function<bool(const e2e::TShot&)>& ready,
+                                     std::chrono::milliseconds timeout = 5s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     do {
       std::optional<e2e::TShot> shot = game->Screenshot();
@@ -218,7 +219,8 @@ class WindowE2E : public ::testing::Test {
     EXPECT_FALSE(BlackColumn(*full, 960));
 
     game->Key("alt+Return");
-    auto back = ShotWhen([&](const e2e::TShot& s) { return s.Width == windowed.Width && s.Height == windowed.Height && MenuFits(s); });
+    auto back = ShotWhen(
+        [&](const e2e::TShot& s) { return s.Width == windowed.Width && s.Height == windowed.Height && MenuFits(s); });
     ASSERT_TRUE(back) << "not back to " << windowed.Width << " x " << windowed.Height;
     Save(*back, name + "-back");
   }

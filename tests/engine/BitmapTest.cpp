@@ -127,7 +127,9 @@ TEST_F(BitmapTest, BltFxPlacesClipsAndStretches) {
 
   // Other failures go through DDTest.
   Display.FailCall("Blt", DDERR_SURFACEBUSY);
-  EXPECT_EQ(RaisedMessage([&] { BltFx(scene, sprite, 0, 0, 0, RECT{0, 0, 35, 35}, effects); }),
+  EXPECT_EQ(RaisedMessage([&] {
+              BltFx(scene, sprite, 0, 0, 0, RECT{0, 0, 35, 35}, effects);
+            }),
             "DDTest Error: BltFx :-2005532242 GetOleError: Surface Busy");
   EXPECT_FALSE(DD7->Running);
 }
@@ -146,8 +148,10 @@ TEST_F(BitmapTest, CopyBitmapStretchesOntoTheWholeSurface) {
   EXPECT_EQ(DDCopyBitmap(s, bitmap, 2, 0, 2, 2), DD_OK);
   EXPECT_EQ(SurfacePixel(s, 0, 0), Xrgb(kRed));
   // The bitmap is checked before the surface.
-  EXPECT_EQ(RaisedMessage([&] { (void)DDCopyBitmap(nullptr, nullptr, 0, 0, 0, 0); }), "DDCopyBitmap: No Bitmap available");
-  EXPECT_EQ(RaisedMessage([&] { (void)DDCopyBitmap(nullptr, bitmap, 0, 0, 0, 0); }), "DDCopyBitmap: No Surface available");
+  EXPECT_EQ(RaisedMessage([&] { (void)DDCopyBitmap(nullptr, nullptr, 0, 0, 0, 0); }),
+            "DDCopyBitmap: No Bitmap available");
+  EXPECT_EQ(RaisedMessage([&] { (void)DDCopyBitmap(nullptr, bitmap, 0, 0, 0, 0); }),
+            "DDCopyBitmap: No Surface available");
   // A lost surface is restored first.
   Display.LoseSurfaces();
   EXPECT_EQ(DDCopyBitmap(s, bitmap, 0, 0, 0, 0), DD_OK);
@@ -225,7 +229,7 @@ TEST_F(BitmapTest, PalettesFromFilesAndTheDefaultTable) {
   EXPECT_EQ(d[255].peRed, 255);
   EXPECT_EQ(d[255].peGreen, 255);
   EXPECT_EQ(d[255].peBlue, 255);
-  EXPECT_EQ(d[0x25].peRed, 36);   // (1 * 255) / 7
+  EXPECT_EQ(d[0x25].peRed, 36);  // (1 * 255) / 7
   EXPECT_EQ(d[0x25].peGreen, 36);
   EXPECT_EQ(d[0x25].peBlue, 85);  // (1 * 255) / 3
 

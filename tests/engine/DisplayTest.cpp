@@ -140,8 +140,7 @@ TEST_F(EngineTest, NormalModeLossIsReportedAndStopsTheDisplay) {
   DD7->Resolution = tr800x600;
   ASSERT_NO_THROW(DD7->Init());
   Display.LoseSurfaces();
-  EXPECT_EQ(RaisedMessage([&] { DD7->Flip(); }),
-            "FlippingDDTest Error: Flip :-2005532222 GetOleError: Surface Lost");
+  EXPECT_EQ(RaisedMessage([&] { DD7->Flip(); }), "FlippingDDTest Error: Flip :-2005532222 GetOleError: Surface Lost");
   EXPECT_FALSE(DD7->Running);
   const int presented = Display.PresentCount;
   DD7->Flip();
@@ -271,7 +270,8 @@ TEST_F(EngineTest, CreationFailuresAndTheirMessages) {
   const TCase cases[] = {
       {"DirectDrawCreateEx", DDERR_GENERIC, "Can't Create DirectDraw Object"},
       {"GetDisplayMode", DDERR_GENERIC, "DDTest Error: CreateDD :-2147467259 GetOleError: Generic Error"},
-      {"SetCooperativeLevel", DDERR_HWNDALREADYSET, "DDTest Error: CreateDD :-2005532101 GetOleError: HWND Already Set"},
+      {"SetCooperativeLevel", DDERR_HWNDALREADYSET,
+       "DDTest Error: CreateDD :-2005532101 GetOleError: HWND Already Set"},
       {"SetDisplayMode", DDERR_GENERIC, "DDTest Error: CreateDD :-2147467259 GetOleError: Generic Error"},
       {"CreateSurface", DDERR_OUTOFVIDEOMEMORY,
        "DDTest Error: CreatePrimary :-2005532292 GetOleError: Out Of Video Memory"},

@@ -42,7 +42,8 @@ inline std::uint32_t SurfacePixel(IDirectDrawSurface7* s, int x, int y) {
   if (s->Lock(nullptr, &desc, 0, nullptr) != DD_OK) return 0xDEADBEEF;
   const int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
   std::uint32_t v = 0;
-  std::memcpy(&v, static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch + x * bytes, static_cast<std::size_t>(bytes));
+  std::memcpy(&v, static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch + x * bytes,
+              static_cast<std::size_t>(bytes));
   (void)s->Unlock(nullptr);
   return v;
 }

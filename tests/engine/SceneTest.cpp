@@ -179,8 +179,7 @@ TEST_F(SceneTest, CreateBitmapFailuresCarryItsPrefixTwice) {
   HBITMAP bitmap = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
   ASSERT_NE(bitmap, nullptr);
   Display.FailCall("CreateSurface", DDERR_OUTOFVIDEOMEMORY);
-  EXPECT_EQ(RaisedMessage([&] { DDScene7->CreateBitmap(bitmap); }),
-            "CreateBitmap: CreateBitmap: CreateSurface failed");
+  EXPECT_EQ(RaisedMessage([&] { DDScene7->CreateBitmap(bitmap); }), "CreateBitmap: CreateBitmap: CreateSurface failed");
   TComPtr<IDirectDrawSurface7> made = DDScene7->CreateBitmap(bitmap);
   EXPECT_EQ(SurfacePixel(made, 0, 0), Xrgb(kBlue));
   DeleteObject(bitmap);

@@ -14,8 +14,8 @@
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/vcl/SysUtils.h"
-#include "tests/gdi/BmpFiles.h"
 #include "tests/game/TestBoard.h"
+#include "tests/gdi/BmpFiles.h"
 
 namespace {
 
@@ -33,15 +33,34 @@ struct TPieceCase {
 TEST(SerpentPiece, FollowsTheDirectionsInAndOutOfTheCell) {
   const TPieceCase cases[] = {
       // the head shows where it goes
-      {2, 0, true, 9}, {2, 1, true, 8}, {2, 2, true, 6}, {2, 3, true, 7}, {2, kNone, true, 3}, {2, 7, true, 3},
+      {2, 0, true, 9},
+      {2, 1, true, 8},
+      {2, 2, true, 6},
+      {2, 3, true, 7},
+      {2, kNone, true, 3},
+      {2, 7, true, 3},
       // straight pieces
-      {0, 0, false, 0}, {1, 1, false, 0}, {2, 2, false, 1}, {3, 3, false, 1},
+      {0, 0, false, 0},
+      {1, 1, false, 0},
+      {2, 2, false, 1},
+      {3, 3, false, 1},
       // bends
-      {1, 3, false, 2}, {2, 0, false, 2}, {0, 3, false, 3}, {2, 1, false, 3},
-      {3, 1, false, 4}, {0, 2, false, 4}, {3, 0, false, 5}, {1, 2, false, 5},
+      {1, 3, false, 2},
+      {2, 0, false, 2},
+      {0, 3, false, 3},
+      {2, 1, false, 3},
+      {3, 1, false, 4},
+      {0, 2, false, 4},
+      {3, 0, false, 5},
+      {1, 2, false, 5},
       // reversed or missing directions
-      {0, 1, false, 3}, {1, 0, false, 3}, {2, 3, false, 3}, {3, 2, false, 3}, {kNone, kNone, false, 3},
-      {kNone, 2, false, 3}, {1, 3 + 1, false, 3},
+      {0, 1, false, 3},
+      {1, 0, false, 3},
+      {2, 3, false, 3},
+      {3, 2, false, 3},
+      {kNone, kNone, false, 3},
+      {kNone, 2, false, 3},
+      {1, 3 + 1, false, 3},
   };
   for (const TPieceCase& c : cases) {
     TMainForm form(nullptr);
@@ -81,11 +100,11 @@ struct TWallCase {
 TEST(WallPiece, JoinsTheNeighbouringWalls) {
   // Every combination of the four neighbours.
   const TWallCase cases[] = {
-      {false, false, true, false, 0}, {false, false, false, true, 0}, {false, false, true, true, 0},
-      {true, false, false, false, 1}, {false, true, false, false, 1}, {true, true, false, false, 1},
-      {false, true, true, false, 2},  {false, true, false, true, 3},  {true, false, false, true, 4},
-      {true, false, true, false, 5},  {false, true, true, true, 6},   {true, true, false, true, 7},
-      {true, false, true, true, 8},   {true, true, true, false, 9},   {true, true, true, true, 10},
+      {false, false, true, false, 0},  {false, false, false, true, 0}, {false, false, true, true, 0},
+      {true, false, false, false, 1},  {false, true, false, false, 1}, {true, true, false, false, 1},
+      {false, true, true, false, 2},   {false, true, false, true, 3},  {true, false, false, true, 4},
+      {true, false, true, false, 5},   {false, true, true, true, 6},   {true, true, false, true, 7},
+      {true, false, true, true, 8},    {true, true, true, false, 9},   {true, true, true, true, 10},
       {false, false, false, false, 1},
   };
   for (const TWallCase& c : cases) {
@@ -149,13 +168,9 @@ struct TGeometryCase {
 
 TEST(SetupTiles, SizesTheTilesForTheDisplayInUse) {
   const TGeometryCase cases[] = {
-      {tr800x600, 800, 600, 35},
-      {tr640x480, 640, 480, 29},   // the board fits: 50 + 20 * 29 = 630
-      {tr320x240, 320, 240, 13},
-      {tr1024x768, 1024, 768, 35},  // wider than 800: the tiles keep their size
-      {tr1600x1200, 1600, 1200, 35},
-      {trNormal, 1920, 1080, 35},
-      {trNormal, 60, 40, 1},
+      {tr800x600, 800, 600, 35},     {tr640x480, 640, 480, 29},    // the board fits: 50 + 20 * 29 = 630
+      {tr320x240, 320, 240, 13},     {tr1024x768, 1024, 768, 35},  // wider than 800: the tiles keep their size
+      {tr1600x1200, 1600, 1200, 35}, {trNormal, 1920, 1080, 35},  {trNormal, 60, 40, 1},
   };
   for (const TGeometryCase& c : cases) {
     TMainForm form(nullptr);
@@ -277,7 +292,7 @@ TEST_F(DrawingTest, EveryCellShowsTheTileItsCodeNames) {
   Start();
   Form.Board[0][0] = kCellFood;
   Form.Board[0][1] = kCellBonus;
-  Form.Board[0][2] = 263;  // no tile: the background stays
+  Form.Board[0][2] = 263;          // no tile: the background stays
   Form.Board[11][19] = kCellWall;  // alone: horizontal
   Form.Board[10][0] = kCellWall;   // a vertical pair at the left edge
   Form.Board[11][0] = kCellWall;

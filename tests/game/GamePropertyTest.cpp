@@ -10,7 +10,7 @@
 namespace {
 
 TEST(GameProperty, RandomGamesKeepTheBoardInvariants) {
-  const std::vector<std::string> mazes = {"Open.maz", "Frame.maz", "Gates.maz",
+  const std::vector<std::string> mazes = {"Open.maz",  "Frame.maz",     "Gates.maz",
                                           "Rooms.maz", "Corridors.maz", "Pillars.maz"};
   const char* turns[] = {"+LEFT", "+RIGHT", "+UP", "+DOWN"};
   const char* byDirection[] = {"+UP", "+DOWN", "+LEFT", "+RIGHT"};

@@ -55,13 +55,10 @@ TEST_F(MazeTest, IrregularLinesGetDefinedCells) {
     return rows;
   };
   const Case cases[] = {
-      {"characters 21 to 29 are ignored",
-       test::MazeText(with(floor, 0, kFloorRow + "111111111")), floor},
+      {"characters 21 to 29 are ignored", test::MazeText(with(floor, 0, kFloorRow + "111111111")), floor},
       {"a line past 29 characters does not stop the next lines",
-       test::MazeText(with(with(floor, 0, kFloorRow + std::string(200, '1')), 1, kWallRow)),
-       with(floor, 1, kWallRow)},
-      {"another character repeats the cell before it",
-       test::MazeText(with(floor, 3, "00001xx0x00000000000")),
+       test::MazeText(with(with(floor, 0, kFloorRow + std::string(200, '1')), 1, kWallRow)), with(floor, 1, kWallRow)},
+      {"another character repeats the cell before it", test::MazeText(with(floor, 3, "00001xx0x00000000000")),
        with(floor, 3, "00001110000000000000")},
       {"at column 0 it repeats the end of the line above",
        test::MazeText(with(with(floor, 2, "00000000000000000001"), 3, "x0000000000000000000")),

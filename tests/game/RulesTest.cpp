@@ -19,9 +19,8 @@ TEST(NextCell, StepsAndWrapsAtEveryEdge) {
     TCell Expected;
   };
   const Case cases[] = {
-      {0, 5, 5, {5, 4}},  {1, 5, 5, {5, 6}},   {2, 5, 5, {4, 5}},   {3, 5, 5, {6, 5}},
-      {0, 7, 0, {7, 11}}, {1, 7, 11, {7, 0}},  {2, 0, 3, {19, 3}},  {3, 19, 3, {0, 3}},
-      {4, 5, 5, {5, 5}},  {-1, 0, 0, {0, 0}},
+      {0, 5, 5, {5, 4}},  {1, 5, 5, {5, 6}},  {2, 5, 5, {4, 5}},  {3, 5, 5, {6, 5}}, {0, 7, 0, {7, 11}},
+      {1, 7, 11, {7, 0}}, {2, 0, 3, {19, 3}}, {3, 19, 3, {0, 3}}, {4, 5, 5, {5, 5}}, {-1, 0, 0, {0, 0}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TMainForm::NextCell(c.Direction, c.Col, c.Row), c.Expected)
@@ -45,8 +44,7 @@ TEST_F(RulesTest, SerpentCrossesEachEdgeToTheOppositeOne) {
     int Direction;
     TCell Arrives;
   };
-  const Case cases[] = {
-      {{0, 6}, 2, {19, 6}}, {{19, 6}, 3, {0, 6}}, {{4, 0}, 0, {4, 11}}, {{4, 11}, 1, {4, 0}}};
+  const Case cases[] = {{{0, 6}, 2, {19, 6}}, {{19, 6}, 3, {0, 6}}, {{4, 0}, 0, {4, 11}}, {{4, 11}, 1, {4, 0}}};
   for (const Case& c : cases) {
     test::EmptyGame(form);
     test::PutSerpent(form, {c.Head}, c.Direction);
@@ -68,7 +66,7 @@ TEST_F(RulesTest, MovingOntoTheTailIsACollisionAndTheSerpentStillAges) {
   EXPECT_EQ(form.C_Memo->Lines[0], kGameOver);
   EXPECT_EQ(form.Board[6][5], kCellFloor);  // the tail left
   EXPECT_EQ(form.InDirection[6][5], -1);
-  EXPECT_EQ(form.Board[5][5], 3);           // the former head is now a body piece
+  EXPECT_EQ(form.Board[5][5], 3);  // the former head is now a body piece
   EXPECT_EQ(test::HeadOf(form), (TCell{-1, -1}));
 }
 

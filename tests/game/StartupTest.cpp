@@ -43,10 +43,10 @@ std::vector<std::string> MemoOldestFirst(const TMainForm& form) {
 
 bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
-const std::vector<std::string> kSmallMaze = {
-    "11111111111111111111", "10000000000000000001", "10000000000000000001", "10000000000000000001",
-    "10000000000000000001", "10000000000000000001", "10000000000000000001", "10000000000000000001",
-    "10000000000000000001", "10000000000000000001", "10000000000000000001", "11111111111111111111"};
+const std::vector<std::string> kSmallMaze = {"11111111111111111111", "10000000000000000001", "10000000000000000001",
+                                             "10000000000000000001", "10000000000000000001", "10000000000000000001",
+                                             "10000000000000000001", "10000000000000000001", "10000000000000000001",
+                                             "10000000000000000001", "10000000000000000001", "11111111111111111111"};
 
 class StartupTest : public testing::Test {
  protected:
@@ -209,8 +209,7 @@ TEST_F(StartupTest, TheLastWallPictureMissingStopsStartUpBeforeTheSound) {
   ASSERT_FALSE(lines.empty()) << "the probe did not run";
 
   EXPECT_TRUE(Has(lines, "memo: Location: " + program.string() + "/"));
-  EXPECT_TRUE(Has(lines, "box: DDGetImageSize: Unable to load bitmap " + program.string() +
-                             "/Graphics\\Wall_10.bmp"));
+  EXPECT_TRUE(Has(lines, "box: DDGetImageSize: Unable to load bitmap " + program.string() + "/Graphics\\Wall_10.bmp"));
   EXPECT_TRUE(Has(lines, "sprites: 23")) << "every picture before the missing one is loaded";
   EXPECT_TRUE(Has(lines, "display running: 1"));
   EXPECT_TRUE(Has(lines, "sound outputs: 0"));

@@ -37,8 +37,8 @@ TEST(Bitmaps, EveryDepthAndRowOrderGivesThePicture) {
   for (int bits : {1, 4, 8, 24, 32}) {
     for (bool topDown : {false, true}) {
       SCOPED_TRACE(testing::Message() << bits << " bits, top-down " << topDown);
-      std::string path = testbmp::WriteBmp("pic" + std::to_string(bits) + (topDown ? "t" : "b") + ".bmp", picture,
-                                           bits, topDown);
+      std::string path =
+          testbmp::WriteBmp("pic" + std::to_string(bits) + (topDown ? "t" : "b") + ".bmp", picture, bits, topDown);
       HBITMAP bitmap = LoadFile(path);
       ASSERT_NE(bitmap, nullptr);
       BITMAP bm;
@@ -111,8 +111,9 @@ TEST(Colours, KeyColourMatchesBitmapPixelAtEveryDepth) {
     ASSERT_TRUE(StretchBlt(canvas.DC, 0, 0, 4, 4, image, 0, 0, 4, 4, SRCCOPY));
     TCanvas key(1, 1, bits);
     SetPixel(key.DC, 0, 0, kPurple);
-    EXPECT_EQ(gdi::ColorToPixel(kPurple, bits, nullptr), static_cast<DWORD>(key.Store[0] | (bits > 8 ? key.Store[1] << 8 : 0) |
-                                                                       (bits > 16 ? key.Store[2] << 16 : 0)));
+    EXPECT_EQ(
+        gdi::ColorToPixel(kPurple, bits, nullptr),
+        static_cast<DWORD>(key.Store[0] | (bits > 8 ? key.Store[1] << 8 : 0) | (bits > 16 ? key.Store[2] << 16 : 0)));
     // The copied frame pixel holds the same raw value as the key.
     EXPECT_EQ(std::vector<BYTE>(canvas.Store.begin(), canvas.Store.begin() + bits / 8),
               std::vector<BYTE>(key.Store.begin(), key.Store.begin() + bits / 8));

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <cstdio>
 #include <thread>
 
 #include "platform/sdl/SdlApp.h"
@@ -203,7 +203,7 @@ TEST_F(TOnScreen, PickersAndNotifyLinesScaleWithThePictureInABiggerWindow) {
   std::vector<std::uint32_t> pixels = Screen(w, h, "scaled");
   ASSERT_EQ(w, 1600);
   RECT r = platform->Window().PictureRect();
-  EXPECT_EQ(r.right - r.left, 1600);  // a whole 2:1
+  EXPECT_EQ(r.right - r.left, 1600);                           // a whole 2:1
   EXPECT_EQ(PixelAt(pixels, w, 2 * 250, 2 * 330), 0xF0F0F0u);  // the menu panel, twice as big
   EXPECT_EQ(PixelAt(pixels, w, 2 * 239, 2 * 330), kPicture);
   EXPECT_EQ(PixelAt(pixels, w, 2 * 530, 2 * 300), 0xFFFFFFu);  // inside the file list, below its names
@@ -271,7 +271,8 @@ TEST_F(TOnScreenApart, XdotoolKeysAndClicksReachTheModels) {
   EXPECT_EQ(form->Keys, (std::vector<WORD>{223, VK_LEFT}));
 
   // The middle of the button, in the window's coordinates (the picture fills it at 1:1).
-  ASSERT_EQ(std::system(("xdotool mousemove --sync --window " + id + " 360 172 click --window " + id + " 1").c_str()), 0);
+  ASSERT_EQ(std::system(("xdotool mousemove --sync --window " + id + " 360 172 click --window " + id + " 1").c_str()),
+            0);
   Pump([this] { return form->Clicks > 0; }, 2000);
   EXPECT_EQ(form->Clicks, 1);
   EXPECT_EQ(form->ActiveControl(), form->Button);

@@ -67,7 +67,8 @@ class ImGuiRendererTest : public ::testing::Test {
     return dark;
   }
   void Save(const std::string& name) const {
-    if (const char* dir = std::getenv("VIPLA_SCREENSHOT_DIR")) SDL_SaveBMP(surface.get(), (std::string(dir) + "/" + name + ".bmp").c_str());
+    if (const char* dir = std::getenv("VIPLA_SCREENSHOT_DIR"))
+      SDL_SaveBMP(surface.get(), (std::string(dir) + "/" + name + ".bmp").c_str());
   }
 
   static constexpr int kWidth = 320;
@@ -95,9 +96,9 @@ TEST_F(ImGuiRendererTest, FilledShapesCoverTheirPixelsWithinTheClipRectangle) {
     int X, Y;
     Uint32 Colour;
   } cases[] = {
-      {10, 10, 0xFF0000}, {29, 19, 0xFF0000}, {30, 19, kPaper}, {29, 20, kPaper},  // exact edges
-      {40, 10, 0x0000FF}, {49, 19, 0x0000FF}, {39, 15, kPaper}, {50, 15, kPaper},  // clipping
-      {36, 6, kPaper},    {105, 15, 0x008000}, {135, 45, kPaper},  {260, 30, 0xFF00FF}, {240, 10, kPaper},
+      {10, 10, 0xFF0000}, {29, 19, 0xFF0000},  {30, 19, kPaper},  {29, 20, kPaper},  // exact edges
+      {40, 10, 0x0000FF}, {49, 19, 0x0000FF},  {39, 15, kPaper},  {50, 15, kPaper},  // clipping
+      {36, 6, kPaper},    {105, 15, 0x008000}, {135, 45, kPaper}, {260, 30, 0xFF00FF}, {240, 10, kPaper},
   };
   for (const TCase& c : cases) EXPECT_EQ(At(c.X, c.Y), c.Colour) << c.X << ", " << c.Y;
   Uint32 blended = At(210, 20);
@@ -109,16 +110,20 @@ TEST_F(ImGuiRendererTest, TextIsWholeAndItsThinStrokesAreAsDarkAsItsStemsAtEvery
     SCOPED_TRACE(scale);
     fonts.SetScale(scale);
     // A first frame of a few characters, so that the atlas is made again for the next.
-    Frame([&](ImDrawList& list) { fonts.Text(list, fonts.Font(-13, false), {10, 10}, IM_COL32(0, 0, 0, 255), "Exit"); });
+    Frame([&](ImDrawList& list) {
+      fonts.Text(list, fonts.Font(-13, false), {10, 10}, IM_COL32(0, 0, 0, 255), "Exit");
+    });
     ImFont* font = nullptr;
     float hyphenEnd = 0;
     float mazeEnd = 0;
     Frame([&](ImDrawList& list) {
       // Other fonts and texts share the atlas, as on the menu and the console.
       fonts.Text(list, fonts.Font(-29, false), {100, 10}, IM_COL32(0, 128, 0, 255), "Vipla");
-      fonts.Text(list, fonts.Font(16, true), {100, 60}, IM_COL32(255, 255, 255, 255), "Sound sampling rate: 11025Hz 16bit");
+      fonts.Text(list, fonts.Font(16, true), {100, 60}, IM_COL32(255, 255, 255, 255),
+                 "Sound sampling rate: 11025Hz 16bit");
       font = fonts.Font(-13, false);
-      fonts.Text(list, font, {10, 90}, IM_COL32(0, 0, 0, 255), "New Game Level Exit Execing CONFIG.CFG Location: /work/");
+      fonts.Text(list, font, {10, 90}, IM_COL32(0, 0, 0, 255),
+                 "New Game Level Exit Execing CONFIG.CFG Location: /work/");
       fonts.Text(list, font, {10, 10}, IM_COL32(0, 0, 0, 255), "------");
       hyphenEnd = 10 + fonts.TextWidth(font, "------");
       fonts.Text(list, font, {10, 50}, IM_COL32(0, 0, 0, 255), "HzeMaze");
@@ -149,7 +154,9 @@ TEST_F(ImGuiRendererTest, TextIsWholeAndItsThinStrokesAreAsDarkAsItsStemsAtEvery
     bool bar = false;
     for (int y = 50; y < 50 + line && !bar; ++y) {
       bool whole = true;
-      for (int x = 10 + static_cast<int>(2 * scale) + 2; x < static_cast<int>(hRight) - static_cast<int>(2 * scale) - 2; ++x) whole = whole && Luminance(x, y) < 100;
+      for (int x = 10 + static_cast<int>(2 * scale) + 2; x < static_cast<int>(hRight) - static_cast<int>(2 * scale) - 2;
+           ++x)
+        whole = whole && Luminance(x, y) < 100;
       bar = whole;
     }
     EXPECT_TRUE(bar) << "the bar of H";

@@ -87,7 +87,7 @@ TEST(Legibility, TheMemosHyphensAndTheStrokesOfMazeStandOutAt1xAnd18x) {
     ASSERT_EQ(screen.Width, size.x);
     if (const char* dir = std::getenv("VIPLA_SCREENSHOT_DIR")) {
       SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(screen.Pixels.data(), screen.Width, h, 32, screen.Width * 4,
-                                                         SDL_PIXELFORMAT_RGB888);
+                                                          SDL_PIXELFORMAT_RGB888);
       SDL_SaveBMP(s, (std::string(dir) + "/legibility-" + std::to_string(size.x) + ".bmp").c_str());
       SDL_FreeSurface(s);
     }
@@ -110,7 +110,8 @@ TEST(Legibility, TheMemosHyphensAndTheStrokesOfMazeStandOutAt1xAnd18x) {
     EXPECT_LE(screen.Darkest(left, x("M"), mazeTop, mazeTop + line), 40);
     const int zLeft = x("Ma");
     const int zRight = x("Maz");
-    EXPECT_GE(screen.RowsWithInk(zLeft, zRight, mazeTop, mazeTop + line, (zRight - zLeft) * 2 / 3), 2) << "top and foot of z";
+    EXPECT_GE(screen.RowsWithInk(zLeft, zRight, mazeTop, mazeTop + line, (zRight - zLeft) * 2 / 3), 2)
+        << "top and foot of z";
     const int eRight = x("Maze");
     EXPECT_GE(screen.RowsWithInk(zRight, eRight, mazeTop, mazeTop + line, (eRight - zRight) * 2 / 3), 1) << "bar of e";
   }

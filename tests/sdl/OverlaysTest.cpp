@@ -3,9 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <imgui.h>
 #include "tests/support/OnScreen.h"
 #include "tests/support/XServer.h"
-#include <imgui.h>
 
 #include <chrono>
 #include <memory>
@@ -89,7 +89,8 @@ TEST_F(TOverlaysOnScreen, DrawnWhereTheModelSaysAndNothingWhileNoneIsShown) {
 
 TEST_F(TOverlaysOnScreen, NotifyLinesStandRightOfTheStatusBoxClearOfTheTitleArt) {
   form->ShowNotifyLines = true;
-  for (const char* line : {"Orvane7: Version 7.2", "Sound sampling rate: 11025Hz 16bit", "Game Over", "Execing CONFIG.CFG"}) {
+  for (const char* line :
+       {"Orvane7: Version 7.2", "Sound sampling rate: 11025Hz 16bit", "Game Over", "Execing CONFIG.CFG"}) {
     form->NotifyLines.Add(line);
   }
   Settle();

@@ -14,13 +14,13 @@ TEST(FitPicture, FillsAnySizeAt4By3CentredAndKeepsWholeMultiplesSharp) {
   } cases[] = {
       {{800, 600}, {0, 0, 800, 600}, true},
       {{1600, 1200}, {0, 0, 1600, 1200}, true},
-      {{1440, 1080}, {0, 0, 1440, 1080}, false},         // 1.8: filtered
-      {{1920, 1080}, {240, 0, 1680, 1080}, false},       // full screen on a wide display: bars left and right
-      {{1280, 1024}, {0, 32, 1280, 992}, false},         // a 5:4 display: bars above and below
-      {{640, 480}, {0, 0, 640, 480}, false},             // smaller than the picture
-      {{1610, 1210}, {5, 5, 1605, 1205}, true},          // barely above 2x: 2x, sharp, with thin bars
-      {{1700, 1300}, {0, 12, 1700, 1287}, false},        // 2.125: fills
-      {{812, 1000}, {6, 200, 806, 800}, true},           // 1.015: within 2 % of 1x
+      {{1440, 1080}, {0, 0, 1440, 1080}, false},    // 1.8: filtered
+      {{1920, 1080}, {240, 0, 1680, 1080}, false},  // full screen on a wide display: bars left and right
+      {{1280, 1024}, {0, 32, 1280, 992}, false},    // a 5:4 display: bars above and below
+      {{640, 480}, {0, 0, 640, 480}, false},        // smaller than the picture
+      {{1610, 1210}, {5, 5, 1605, 1205}, true},     // barely above 2x: 2x, sharp, with thin bars
+      {{1700, 1300}, {0, 12, 1700, 1287}, false},   // 2.125: fills
+      {{812, 1000}, {6, 200, 806, 800}, true},      // 1.015: within 2 % of 1x
       {{1, 1}, {0, 0, 1, 0}, false},
       {{0, 600}, {0, 0, 0, 0}, false},
   };
@@ -44,13 +44,13 @@ TEST(WindowToPicture, ClicksMapThroughTheSameScaleAndBarsTakeNone) {
     int PictureX, PictureY;
   } cases[] = {
       {{800, 600}, {800, 600}, 360, 172, true, 360, 172},
-      {{1440, 1080}, {1440, 1080}, 648, 309, true, 360, 171},   // the New Game button at 1.8x
+      {{1440, 1080}, {1440, 1080}, 648, 309, true, 360, 171},  // the New Game button at 1.8x
       {{1440, 1080}, {1440, 1080}, 1439, 1079, true, 799, 599},
-      {{1920, 1080}, {1920, 1080}, 239, 500, false, 0, 0},      // the left bar
+      {{1920, 1080}, {1920, 1080}, 239, 500, false, 0, 0},  // the left bar
       {{1920, 1080}, {1920, 1080}, 240, 0, true, 0, 0},
-      {{1920, 1080}, {1920, 1080}, 1680, 500, false, 0, 0},     // the right bar
+      {{1920, 1080}, {1920, 1080}, 1680, 500, false, 0, 0},  // the right bar
       {{640, 480}, {640, 480}, 320, 240, true, 400, 300},
-      {{800, 600}, {1600, 1200}, 400, 300, true, 400, 300},     // window points are half the pixels
+      {{800, 600}, {1600, 1200}, 400, 300, true, 400, 300},  // window points are half the pixels
       {{0, 0}, {0, 0}, 1, 1, false, 0, 0},
   };
   for (const TCase& c : cases) {
@@ -66,10 +66,12 @@ TEST(WindowToPicture, ClicksMapThroughTheSameScaleAndBarsTakeNone) {
   // A drag let go in a bar ends at the picture's nearest edge.
   int x = 0;
   int y = 0;
-  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, 800, 600), 100, 540, x, y, true));
+  ASSERT_TRUE(
+      sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, 800, 600), 100, 540, x, y, true));
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 300);
-  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, 800, 600), 1900, 2000, x, y, true));
+  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, 800, 600), 1900, 2000, x,
+                                   y, true));
   EXPECT_EQ(x, 799);
   EXPECT_EQ(y, 599);
 }
@@ -83,7 +85,8 @@ TEST(ScalePicture, ARegionDrawnAloneMatchesTheWholeAtEveryScale) {
   std::vector<std::uint32_t> picture(kW * kH);
   std::uint32_t seed = 12345;
   for (std::uint32_t& p : picture) p = (seed = seed * 1103515245u + 12345u) >> 8 & 0xFFFFFF;
-  for (POINT client : {POINT{80, 60}, POINT{160, 120}, POINT{144, 108}, POINT{64, 48}, POINT{192, 108}, POINT{101, 77}}) {
+  for (POINT client :
+       {POINT{80, 60}, POINT{160, 120}, POINT{144, 108}, POINT{64, 48}, POINT{192, 108}, POINT{101, 77}}) {
     SCOPED_TRACE(testing::Message() << client.x << " x " << client.y);
     RECT place = sdl::FitPicture(client, kW, kH);
     std::vector<std::uint32_t> whole(static_cast<std::size_t>(client.x) * client.y, 0xABCDEF);
@@ -102,7 +105,8 @@ TEST(ScalePicture, ARegionDrawnAloneMatchesTheWholeAtEveryScale) {
     }
     if (sdl::WholeScale(place, kW)) {
       const int k = (place.right - place.left) / kW;
-      EXPECT_EQ(whole[static_cast<std::size_t>(place.top + 3 * k) * client.x + place.left + 5 * k + k - 1], picture[3 * kW + 5]);
+      EXPECT_EQ(whole[static_cast<std::size_t>(place.top + 3 * k) * client.x + place.left + 5 * k + k - 1],
+                picture[3 * kW + 5]);
     }
   }
 }

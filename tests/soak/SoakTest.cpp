@@ -286,9 +286,9 @@ class TSoak {
       if (fForm.iLevel > 10) ADD_FAILURE() << "level above 10 after " << before;
     } else if (roll < 9760) {
       ++fTally.Sounds;
-      static const char* words[] = {"PLAY Food.wav", "GET_VOLUME", "STOP",  "PAUSE",  "RESUME",
-                                    "OFF",           "ON",         "INIT",  "bogus",  "PLAY missing.wav",
-                                    "GET_PITCH",     "SET_PITCH",  "",      "play Food.wav"};
+      static const char* words[] = {"PLAY Food.wav", "GET_VOLUME", "STOP", "PAUSE",        "RESUME",
+                                    "OFF",           "ON",         "INIT", "bogus",        "PLAY missing.wav",
+                                    "GET_PITCH",     "SET_PITCH",  "",     "play Food.wav"};
       Type(std::string("SOUND ") + words[Roll(std::size(words))]);
       if (Roll(3) == 0) Type("SOUND ON");
       // The fake's own record of the formats asked for would grow with every INIT.
@@ -306,8 +306,8 @@ class TSoak {
       Press('N');
       StartedGame();
     } else if (roll < 9930) {
-      static const char* lines[] = {"ECHO a  b", "RANDOM", "RANDOM -5", "RANDOM 0", "svshowmoves 1",
-                                    "SVSHOWMOVES 0", "BIND F5", "foo bar", "  ", "# remark", "GET_LOCATION"};
+      static const char* lines[] = {"ECHO a  b", "RANDOM",  "RANDOM -5", "RANDOM 0", "svshowmoves 1", "SVSHOWMOVES 0",
+                                    "BIND F5",   "foo bar", "  ",        "# remark", "GET_LOCATION"};
       TypeMayFail(lines[Roll(std::size(lines))]);
     }
   }

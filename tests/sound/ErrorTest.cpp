@@ -102,8 +102,7 @@ TEST_F(ErrorTest, ErrorRaisesTheBaseExceptionByDebugLevel) {
     TDebugLevel Level;
     const char* Text;
   };
-  const TCase cases[] = {
-      {dlNone, "Sound Error"}, {dlLess, "Can't play x.wav"}, {dlMore, "Play: Can't play x.wav"}};
+  const TCase cases[] = {{dlNone, "Sound Error"}, {dlLess, "Can't play x.wav"}, {dlMore, "Play: Can't play x.wav"}};
   for (const TCase& c : cases) {
     fSound->DebugLevel = c.Level;
     try {

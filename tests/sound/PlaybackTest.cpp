@@ -46,8 +46,7 @@ TEST_F(PlaybackTest, PlayThatFailsRaisesWithoutTheServer) {
     TDebugLevel Level;
     std::string Text;
   };
-  const TCase cases[] = {
-      {dlNone, "Sound Error"}, {dlLess, "Can't play " + path}, {dlMore, "Play: Can't play " + path}};
+  const TCase cases[] = {{dlNone, "Sound Error"}, {dlLess, "Can't play " + path}, {dlMore, "Play: Can't play " + path}};
   for (const TCase& c : cases) {
     fSound->DebugLevel = c.Level;
     try {

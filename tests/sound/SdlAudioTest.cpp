@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -37,7 +37,8 @@ class SdlAudioTest : public ::testing::Test {
 
   std::string ToneFile(double seconds) {
     const auto frames = static_cast<std::size_t>(seconds * kRate);
-    return fDir.Write("Tone.wav", testwav::Wave({1, 11025, 16}, testwav::Bytes16(testwav::Tone(frames, 11025, 440, 0.5))));
+    return fDir.Write("Tone.wav",
+                      testwav::Wave({1, 11025, 16}, testwav::Bytes16(testwav::Tone(frames, 11025, 440, 0.5))));
   }
   std::uintmax_t Written() const {
     std::error_code ec;

@@ -198,13 +198,33 @@ TEST_F(WaveDeviceTest, ControlsReportEightHexDigits) {
     const char* Text;
   };
   const TCase cases[] = {
-      {"set volume", [&] { fSound->SetVolume(0xFFFFFFFF); return 0u; }, 0, "Volume set to: 0xFFFFFFFF"},
+      {"set volume",
+       [&] {
+         fSound->SetVolume(0xFFFFFFFF);
+         return 0u;
+       },
+       0, "Volume set to: 0xFFFFFFFF"},
       {"get volume", [&] { return fSound->GetVolume(); }, 0xFFFFFFFF, "Volume = 0xFFFFFFFF"},
-      {"set pitch", [&] { fSound->SetPitch(0x10000); return 0u; }, 0, "Pitch set to: 0x00010000"},
+      {"set pitch",
+       [&] {
+         fSound->SetPitch(0x10000);
+         return 0u;
+       },
+       0, "Pitch set to: 0x00010000"},
       {"get pitch", [&] { return fSound->GetPitch(); }, 0x10000, "Pitch = 0x00010000"},
-      {"set rate", [&] { fSound->SetPlaybackRate(0xABCDE); return 0u; }, 0, "PlaybackRate set to: 0x000ABCDE"},
+      {"set rate",
+       [&] {
+         fSound->SetPlaybackRate(0xABCDE);
+         return 0u;
+       },
+       0, "PlaybackRate set to: 0x000ABCDE"},
       {"get rate", [&] { return fSound->GetPlaybackRate(); }, 0xABCDE, "PlaybackRate = 0x000ABCDE"},
-      {"set volume 0", [&] { fSound->SetVolume(0); return 0u; }, 0, "Volume set to: 0x00000000"},
+      {"set volume 0",
+       [&] {
+         fSound->SetVolume(0);
+         return 0u;
+       },
+       0, "Volume set to: 0x00000000"},
       {"get volume 0", [&] { return fSound->GetVolume(); }, 0, "Volume = 0x00000000"},
   };
   for (const TCase& c : cases) {
@@ -215,9 +235,12 @@ TEST_F(WaveDeviceTest, ControlsReportEightHexDigits) {
 
 TEST_F(WaveDeviceTest, ControlsRefuseBeforeInit) {
   const std::function<void()> calls[] = {
-      [&] { EXPECT_EQ(fSound->GetVolume(), 0u); },       [&] { EXPECT_EQ(fSound->GetPitch(), 0u); },
-      [&] { EXPECT_EQ(fSound->GetPlaybackRate(), 0u); }, [&] { fSound->SetVolume(1); },
-      [&] { fSound->SetPitch(1); },                      [&] { fSound->SetPlaybackRate(1); },
+      [&] { EXPECT_EQ(fSound->GetVolume(), 0u); },
+      [&] { EXPECT_EQ(fSound->GetPitch(), 0u); },
+      [&] { EXPECT_EQ(fSound->GetPlaybackRate(), 0u); },
+      [&] { fSound->SetVolume(1); },
+      [&] { fSound->SetPitch(1); },
+      [&] { fSound->SetPlaybackRate(1); },
   };
   for (const auto& call : calls) {
     call();

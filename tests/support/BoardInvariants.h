@@ -34,7 +34,8 @@ inline std::string CheckInProgress(const TMainForm& form, bool foodExpected) {
       foods += v == kCellFood ? 1 : 0;
       heads += static_cast<float>(v) == form.fLength ? 1 : 0;
       if (!piece) {
-        if (v != kCellWall && v != kCellFloor && v != kCellFood && v != kCellBonus) return "stray code " + std::to_string(v);
+        if (v != kCellWall && v != kCellFloor && v != kCellFood && v != kCellBonus)
+          return "stray code " + std::to_string(v);
         continue;
       }
       if (byCode[static_cast<std::size_t>(v)].Row >= 0) return "two pieces with code " + std::to_string(v);

@@ -36,7 +36,8 @@ class TTempFolder {
   std::string Write(const std::string& name, std::string_view bytes) const {
     const std::filesystem::path file = fPath / name;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file.string();
   }
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {

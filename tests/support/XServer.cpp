@@ -186,9 +186,16 @@ TXServer::TXServer(const TXServerOptions& options) : fOptions(options) {
   }
   constexpr int kDisplayFd = 9;
   TChildSpec spec;
-  spec.Argv = {"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0",
-               std::to_string(options.Width) + "x" + std::to_string(options.Height) + "x" + std::to_string(options.Depth),
-               "-nolisten", "tcp", "-noreset"};
+  spec.Argv = {
+      "Xvfb",
+      "-displayfd",
+      std::to_string(kDisplayFd),
+      "-screen",
+      "0",
+      std::to_string(options.Width) + "x" + std::to_string(options.Height) + "x" + std::to_string(options.Depth),
+      "-nolisten",
+      "tcp",
+      "-noreset"};
   spec.Fds = {{kDisplayFd, fds[1]}};
   fServer = SpawnInGroup(spec);
   ::close(fds[1]);

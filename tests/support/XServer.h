@@ -27,11 +27,11 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
 // A child process in a process group of its own (its pid is the group's id),
 // killed with SIGKILL should the test program die first.
 struct TChildSpec {
-  std::vector<std::string> Argv;                // Argv[0]: a path, or a name looked up on PATH
-  std::map<std::string, std::string> Env;       // added to, or replacing, the test's environment
-  std::vector<std::string> Unset;               // taken out of it
-  std::string Cwd;                              // empty: the test's own
-  std::map<int, int> Fds;                       // child fd -> test fd; 0, 1, 2 default to /dev/null
+  std::vector<std::string> Argv;           // Argv[0]: a path, or a name looked up on PATH
+  std::map<std::string, std::string> Env;  // added to, or replacing, the test's environment
+  std::vector<std::string> Unset;          // taken out of it
+  std::string Cwd;                         // empty: the test's own
+  std::map<int, int> Fds;                  // child fd -> test fd; 0, 1, 2 default to /dev/null
 };
 pid_t SpawnInGroup(const TChildSpec& spec);
 

@@ -187,8 +187,8 @@ TEST(Accelerator, TheLetterAfterASingleAmpersand) {
     char letter;
     const char* shown;
   };
-  const Case cases[] = {{"&New Game", 'N', "New Game"}, {"E&xit", 'X', "Exit"},    {"OK", 0, "OK"},
-                        {"A && B", 0, "A & B"},         {"&&x &y", 'Y', "&x y"},     {"end&", 0, "end&"}};
+  const Case cases[] = {{"&New Game", 'N', "New Game"}, {"E&xit", 'X', "Exit"},  {"OK", 0, "OK"},
+                        {"A && B", 0, "A & B"},         {"&&x &y", 'Y', "&x y"}, {"end&", 0, "end&"}};
   for (const Case& c : cases) {
     EXPECT_EQ(AcceleratorOf(c.caption), c.letter) << c.caption;
     EXPECT_EQ(StripAccelerator(c.caption), c.shown) << c.caption;
@@ -235,7 +235,7 @@ TEST(TTrackBar, KeysAndClicksMoveTheThumbWithinTheRange) {
     WORD key;
     int position;
   };
-  const Case cases[] = {{VK_RIGHT, 2}, {VK_DOWN, 3}, {VK_LEFT, 2}, {VK_UP, 1},  {VK_UP, 1},
+  const Case cases[] = {{VK_RIGHT, 2}, {VK_DOWN, 3}, {VK_LEFT, 2},   {VK_UP, 1},   {VK_UP, 1},
                         {VK_NEXT, 3},  {VK_END, 10}, {VK_RIGHT, 10}, {VK_HOME, 1}, {VK_PRIOR, 1}};
   for (const Case& c : cases) {
     WORD key = c.key;

@@ -20,7 +20,8 @@ struct TMazeFolder : ::testing::Test {
 
   TMazeFolder() {
     fs::create_directories(mazes / "dir.maz");  // a folder is never listed
-    for (const char* name : {"b.maz", "A.MAZ", "c.txt", "Maze10.maz", "maze2.maz"}) std::ofstream(mazes / name) << "0\n";
+    for (const char* name : {"b.maz", "A.MAZ", "c.txt", "Maze10.maz", "maze2.maz"})
+      std::ofstream(mazes / name) << "0\n";
     fs::create_directories(root / "Other");
     std::ofstream(root / "Other" / "x.maz") << "1\n";
   }
@@ -36,9 +37,9 @@ TEST(MatchesMask, WildcardsIgnoringCase) {
     const char* mask;
     bool match;
   };
-  const Case cases[] = {{"a.maz", "*.maz", true},     {"A.MAZ", "*.maz", true},    {"a.maz.bak", "*.maz", false},
-                        {"maz", "*.maz", false},      {".maz", "*.maz", true},     {"x.mz", "*.m?z", false},
-                        {"x.mAz", "*.m?z", true},     {"anything", "*.*", true},   {"a.cfg", "*.maz;*.cfg", true},
+  const Case cases[] = {{"a.maz", "*.maz", true}, {"A.MAZ", "*.maz", true},  {"a.maz.bak", "*.maz", false},
+                        {"maz", "*.maz", false},  {".maz", "*.maz", true},   {"x.mz", "*.m?z", false},
+                        {"x.mAz", "*.m?z", true}, {"anything", "*.*", true}, {"a.cfg", "*.maz;*.cfg", true},
                         {"abcabd", "*abd", true}};
   for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
@@ -82,7 +83,8 @@ TEST_F(TMazeFolder, WritingAMissingFileRaisesWithThePath) {
   TFileListBox list(nullptr);
   list.SetMask("*.maz");
   list.SetFileName(mazes.string() + "/b.maz");
-  for (std::string path : {mazes.string() + "\\gone.maz", (root / "nowhere" / "b.maz").string(), mazes.string() + "\\"}) {
+  for (std::string path :
+       {mazes.string() + "\\gone.maz", (root / "nowhere" / "b.maz").string(), mazes.string() + "\\"}) {
     try {
       list.SetFileName(path);
       ADD_FAILURE() << "accepted " << path;
@@ -117,7 +119,7 @@ TEST_F(TMazeFolder, KeysAndClicksSelectADoubleClickRunsOnDblClick) {
   EXPECT_EQ(list.ItemIndex(), 2);
   EXPECT_TRUE(chosen.empty());
   list.MouseDown(10, 2 + 32 + 5, 1);
-  list.MouseDown(10, 2 + 32 + 5, 2);  // both on the same name
+  list.MouseDown(10, 2 + 32 + 5, 2);   // both on the same name
   list.MouseDown(10, 2 + 16 * 10, 2);  // below the last name: nothing
   EXPECT_EQ(chosen, (std::vector<std::string>{Folder() + "\\Maze10.maz"}));
 }

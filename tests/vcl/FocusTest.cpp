@@ -61,9 +61,8 @@ struct TMenuForm {
   }
   // Every control that can take the focus, with the name the tests use.
   std::vector<std::pair<TControl*, std::string>> Names() const {
-    return {{edit, "edit"},   {memo, "memo"},       {newGame, "New Game"}, {level, "Level"},
-            {maze, "Maze"},   {exit, "Exit"},       {track, "track"},      {levelOk, "level OK"},
-            {list, "list"},   {mazeOk, "maze OK"}};
+    return {{edit, "edit"}, {memo, "memo"},   {newGame, "New Game"}, {level, "Level"}, {maze, "Maze"},
+            {exit, "Exit"}, {track, "track"}, {levelOk, "level OK"}, {list, "list"},   {mazeOk, "maze OK"}};
   }
   std::string NameOf(const TControl* control) const {
     for (const auto& [c, name] : Names()) {
@@ -95,11 +94,13 @@ TEST(FirstShow, TheFirstTabStopTakesTheFocusOnce) {
       {"New Game no tab stop", [](TMenuForm& f) { f.newGame->TabStop = false; }, "Level"},
       {"New Game disabled", [](TMenuForm& f) { f.newGame->SetEnabled(false); }, "Level"},
       {"focused before showing", [](TMenuForm& f) { f.exit->SetFocus(); }, "Exit"},
-      {"the menu hidden", [](TMenuForm& f) {
+      {"the menu hidden",
+       [](TMenuForm& f) {
          f.menu->SetVisible(false);
          f.levels->SetVisible(false);
          f.mazes->SetVisible(false);
-       }, "form"},
+       },
+       "form"},
   };
   for (const Case& c : cases) {
     TMenuForm f;
@@ -121,8 +122,8 @@ TEST(TabOrder, TabAndShiftTabVisitEveryShowingTabStopRoundTheEnds) {
     f.form.DispatchKeyDown(VK_TAB, {});  // from the form itself the first time
     forward.push_back(f.Focused());
   }
-  EXPECT_EQ(forward, (std::vector<std::string>{"New Game", "Maze", "Exit", "track", "level OK", "list", "maze OK",
-                                               "New Game"}));
+  EXPECT_EQ(forward,
+            (std::vector<std::string>{"New Game", "Maze", "Exit", "track", "level OK", "list", "maze OK", "New Game"}));
   std::vector<std::string> backward;
   f.console->SetVisible(true);
   for (int i = 0; i < 3; ++i) {
@@ -151,10 +152,9 @@ TEST(DialogKeys, ArrowsMoveAmongTheControlsOfOneParent) {
     const char* To;
   };
   const Case cases[] = {
-      {"New Game", VK_DOWN, "Level"},     {"New Game", VK_RIGHT, "Level"},
-      {"Level", VK_UP, "New Game"},      {"Level", VK_LEFT, "New Game"},
-      {"New Game", VK_UP, "Exit"},        {"Exit", VK_DOWN, "New Game"},
-      {"level OK", VK_UP, "track"},       {"maze OK", VK_DOWN, "list"},
+      {"New Game", VK_DOWN, "Level"}, {"New Game", VK_RIGHT, "Level"}, {"Level", VK_UP, "New Game"},
+      {"Level", VK_LEFT, "New Game"}, {"New Game", VK_UP, "Exit"},     {"Exit", VK_DOWN, "New Game"},
+      {"level OK", VK_UP, "track"},   {"maze OK", VK_DOWN, "list"},
   };
   for (const Case& c : cases) {
     TMenuForm f;

@@ -31,7 +31,9 @@ TEST(WrapText, BreaksAtSpacesThenAfterSeparatorsThenAnywhere) {
       {"Invalid file name - /home/player/games/vipla/mazes/Corridors.maz",
        20,
        {"Invalid file name -", "/home/player/games/", "vipla/mazes/", "Corridors.maz"}},
-      {"Can't load C:\\Games\\Vipla\\Graphics\\Wall_10.bmp", 24, {"Can't load", "C:\\Games\\Vipla\\Graphics\\", "Wall_10.bmp"}},
+      {"Can't load C:\\Games\\Vipla\\Graphics\\Wall_10.bmp",
+       24,
+       {"Can't load", "C:\\Games\\Vipla\\Graphics\\", "Wall_10.bmp"}},
       {"xxxxxxxxxxxxxxxxxxxxxxxxx", 10, {"xxxxxxxxxx", "xxxxxxxxxx", "xxxxx"}},
       {"one\r\ntwo three\n\nfour", 9, {"one", "two three", "", "four"}},
       {"  spaced   out  ", 20, {"spaced out"}},
@@ -53,7 +55,8 @@ TEST(LayoutMessageBox, KeepsTheBoxInsideThePictureWhateverTheText) {
   const Case cases[] = {
       {"short", "'abc' is not a valid integer value"},
       {"a long path", "Invalid file name - /" + std::string(300, 'd') + "/Corridors.maz"},
-      {"a wall of words", [] {
+      {"a wall of words",
+       [] {
          std::string words;
          for (int i = 0; i < 2000; ++i) words += "word ";
          return words;
@@ -66,7 +69,8 @@ TEST(LayoutMessageBox, KeepsTheBoxInsideThePictureWhateverTheText) {
     EXPECT_GE(layout.Box.top, 24) << c.Name;
     EXPECT_LE(layout.Box.bottom, 600 - 24) << c.Name;
     EXPECT_NEAR(layout.Box.left + layout.Box.right, 800, 1) << "centred: " << c.Name;
-    EXPECT_TRUE(layout.Ok.left > layout.Box.left && layout.Ok.right < layout.Box.right && layout.Ok.bottom < layout.Box.bottom)
+    EXPECT_TRUE(layout.Ok.left > layout.Box.left && layout.Ok.right < layout.Box.right &&
+                layout.Ok.bottom < layout.Box.bottom)
         << c.Name;
     const int textBottom = layout.TextAt.y + static_cast<int>(layout.Lines.size()) * layout.LineHeight;
     EXPECT_LE(textBottom, layout.Ok.top) << c.Name;
@@ -131,19 +135,23 @@ TEST_F(TModalBox, ClosesOnOkEnterSpaceOrEscapeAndConsumesEverythingElse) {
   const Case cases[] = {
       {"Enter", [](fake::TFakeEvents& e) { e.PressKey(VK_RETURN); }},
       {"Escape", [](fake::TFakeEvents& e) { e.PressKey(VK_ESCAPE); }},
-      {"Space, with the space it types", [](fake::TFakeEvents& e) {
+      {"Space, with the space it types",
+       [](fake::TFakeEvents& e) {
          e.PressKey(VK_SPACE);
          e.Type(" ");
        }},
-      {"A on a controller", [](fake::TFakeEvents& e) {
+      {"A on a controller",
+       [](fake::TFakeEvents& e) {
          e.PadButton(VK_GAMEPAD_A, true);
          e.PadButton(VK_GAMEPAD_A, false);
        }},
-      {"B on a controller", [](fake::TFakeEvents& e) {
+      {"B on a controller",
+       [](fake::TFakeEvents& e) {
          e.PadButton(VK_GAMEPAD_B, true);
          e.PadButton(VK_GAMEPAD_B, false);
        }},
-      {"a click on OK", [](fake::TFakeEvents& e) {
+      {"a click on OK",
+       [](fake::TFakeEvents& e) {
          const POINT ok = OkOf("Invalid");
          e.Click(ok.x, ok.y);
        }},

@@ -110,8 +110,9 @@ TEST_F(TLoop, AnExceptionInAHandlerIsReportedAndTheLoopGoesOn) {
   events.Wait(100);
   app.Run();
   EXPECT_EQ(form->Ticks.size(), 3u);  // the timer keeps running
-  EXPECT_EQ(boxes.Texts, (std::vector<std::string>{"'x' is not a valid integer value", "'x' is not a valid integer value",
-                                                   "Invalid", "'x' is not a valid integer value"}));
+  EXPECT_EQ(boxes.Texts,
+            (std::vector<std::string>{"'x' is not a valid integer value", "'x' is not a valid integer value", "Invalid",
+                                      "'x' is not a valid integer value"}));
 }
 
 TEST_F(TLoop, TerminateInAHandlerEndsRunBeforeTheNextEvent) {

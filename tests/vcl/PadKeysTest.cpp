@@ -159,7 +159,7 @@ TEST(PadKeys, ControllersAreApartAndOneUnpluggedLetsGoOfWhatItHeld) {
   keys.Removed(1);
   EXPECT_FALSE(keys.Held(1, VK_GAMEPAD_A));
   EXPECT_EQ(keys.MsUntilNext(TPadKeys::kRepeatDelayMs), -1) << "an unplugged controller's key stops repeating";
-  keys.Removed(7);  // never seen: nothing happens
+  keys.Removed(7);                           // never seen: nothing happens
   keys.Button(1, VK_GAMEPAD_A, true, 1000);  // plugged in again, the key is new
   EXPECT_EQ(Drain(keys, 1000), (std::vector<WORD>{VK_GAMEPAD_A}));
 }

@@ -32,11 +32,11 @@ TEST(TVertScrollBar, PartsAndThumbFollowWhatIsShown) {
     int ThumbHeight;
   };
   const Case cases[] = {
-      {0, 5, 20, 18, 13},    // a quarter of the lines: a quarter of the track, at its top
-      {15, 5, 20, 58, 13},   // the last page: at the bottom
-      {30, 5, 20, 58, 13},   // shown past the end (a memo's keys can): held at the bottom
-      {0, 5, 200, 18, 8},    // never thinner than 8
-      {0, 5, 5, 18, 0},      // everything shown: no thumb
+      {0, 5, 20, 18, 13},   // a quarter of the lines: a quarter of the track, at its top
+      {15, 5, 20, 58, 13},  // the last page: at the bottom
+      {30, 5, 20, 58, 13},  // shown past the end (a memo's keys can): held at the bottom
+      {0, 5, 200, 18, 8},   // never thinner than 8
+      {0, 5, 5, 18, 0},     // everything shown: no thumb
       {0, 5, 3, 18, 0},
   };
   for (const Case& c : cases) {
@@ -45,8 +45,8 @@ TEST(TVertScrollBar, PartsAndThumbFollowWhatIsShown) {
     EXPECT_EQ(bar.ThumbHeight(), c.ThumbHeight) << c.First << "/" << c.Total;
   }
   TVertScrollBar bar(100, 1, 87, 5, 5, 20);  // thumb at 31..44
-  const std::pair<int, TPart> parts[] = {{1, TPart::LineUp},   {17, TPart::LineUp},    {18, TPart::PageUp},
-                                         {30, TPart::PageUp},  {31, TPart::Thumb},     {43, TPart::Thumb},
+  const std::pair<int, TPart> parts[] = {{1, TPart::LineUp},    {17, TPart::LineUp},   {18, TPart::PageUp},
+                                         {30, TPart::PageUp},   {31, TPart::Thumb},    {43, TPart::Thumb},
                                          {44, TPart::PageDown}, {70, TPart::PageDown}, {71, TPart::LineDown},
                                          {87, TPart::LineDown}, {88, TPart::None}};
   ASSERT_EQ(bar.ThumbTop(), 31);
@@ -113,9 +113,14 @@ TEST_F(TScrolling, TheMemoScrollsByItsArrowsTrackThumbAndWheel) {
   };
   // 30 lines, 6 shown: the bar goes from 0 to 24.
   const Step steps[] = {
-      {"down arrow", 90, 0, 1},     {"down arrow", 90, 0, 2},    {"up arrow", 5, 0, 1},
-      {"track below the thumb", 70, 0, 7},  {"track above the thumb", 20, 0, 1},
-      {"wheel towards the user", -1, -2, 7}, {"wheel away", -1, 1, 4}, {"wheel far away", -1, 10, 0},
+      {"down arrow", 90, 0, 1},
+      {"down arrow", 90, 0, 2},
+      {"up arrow", 5, 0, 1},
+      {"track below the thumb", 70, 0, 7},
+      {"track above the thumb", 20, 0, 1},
+      {"wheel towards the user", -1, -2, 7},
+      {"wheel away", -1, 1, 4},
+      {"wheel far away", -1, 10, 0},
   };
   for (const Step& s : steps) {
     if (s.BarY >= 0) {
@@ -187,8 +192,8 @@ TEST_F(TScrolling, TheListsThumbDragsAndItsKeysKeepTheSelectionInView) {
     char Typed;
     const char* Selected;
   };
-  const Step steps[] = {{VK_HOME, 0, "a.maz"}, {0, 'g', "g.maz"},     {0, 'G', "g.maz"}, {VK_END, 0, "l.maz"},
-                        {VK_UP, 0, "k.maz"},   {0, 'b', "b.maz"},     {VK_NEXT, 0, "g.maz"}, {0, 'z', "g.maz"},
+  const Step steps[] = {{VK_HOME, 0, "a.maz"},  {0, 'g', "g.maz"},     {0, 'G', "g.maz"},     {VK_END, 0, "l.maz"},
+                        {VK_UP, 0, "k.maz"},    {0, 'b', "b.maz"},     {VK_NEXT, 0, "g.maz"}, {0, 'z', "g.maz"},
                         {VK_PRIOR, 0, "b.maz"}, {VK_RIGHT, 0, "c.maz"}};
   for (const Step& s : steps) {
     if (s.Key != 0) form.DispatchKeyDown(s.Key, {});

@@ -7,8 +7,10 @@ TEST(StrToInt, AcceptsSignedDecimalAndHex) {
     const char* text;
     int value;
   };
-  const Case cases[] = {{"0", 0},     {"5", 5},       {"05", 5},           {"+3", 3},
-                        {"-2", -2},   {"$1F", 31},    {"0x10", 16},        {"2147483647", 2147483647},
+  const Case cases[] = {{"0", 0},     {"5", 5},
+                        {"05", 5},    {"+3", 3},
+                        {"-2", -2},   {"$1F", 31},
+                        {"0x10", 16}, {"2147483647", 2147483647},
                         {" 7", 7},    {"-2147483648", -2147483647 - 1}};
   for (const Case& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }

@@ -5,8 +5,8 @@
 
 namespace {
 
-using testwav::PutBytes;
 using testwav::Put32;
+using testwav::PutBytes;
 using testwav::PutTag;
 using testwav::Wave;
 

@@ -22,7 +22,7 @@ unsigned WallJoins(int piece);
 
 // Where a serpent's head sits: the neck's base, the direction of travel and the running length there.
 struct THead {
-    float fBaseX, fBaseY, fDirX, fDirY, fU;
+  float fBaseX, fBaseY, fDirX, fDirY, fU;
 };
 
 // A serpent along `path` (running length in pixels), with a head at the end when given.

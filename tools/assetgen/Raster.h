@@ -8,7 +8,7 @@
 namespace assetgen {
 
 struct Rgb {
-    float r = 0, g = 0, b = 0;
+  float r = 0, g = 0, b = 0;
 };
 
 Rgb operator+(Rgb a, Rgb b);
@@ -27,25 +27,25 @@ float ValueNoise(float x, float y, int period, int seed);
 
 // A picture with coverage; colours are 0..1 (the writers clamp).
 class TImage {
-public:
-    TImage(int width, int height, Rgb fill = {}, float alpha = 1.0f);
-    int Width() const { return iWidth; }
-    int Height() const { return iHeight; }
-    Rgb& At(int x, int y) { return vColor[Index(x, y)]; }
-    const Rgb& At(int x, int y) const { return vColor[Index(x, y)]; }
-    float& Alpha(int x, int y) { return vAlpha[Index(x, y)]; }
-    float Alpha(int x, int y) const { return vAlpha[Index(x, y)]; }
-    // Paints `layer` over this picture with its top-left at (x, y).
-    void Over(const TImage& layer, int x, int y);
-    // Bytes as written: red, green, blue rounded to 0..255.
-    void Bytes(int x, int y, std::uint8_t out[3]) const;
+ public:
+  TImage(int width, int height, Rgb fill = {}, float alpha = 1.0f);
+  int Width() const { return iWidth; }
+  int Height() const { return iHeight; }
+  Rgb& At(int x, int y) { return vColor[Index(x, y)]; }
+  const Rgb& At(int x, int y) const { return vColor[Index(x, y)]; }
+  float& Alpha(int x, int y) { return vAlpha[Index(x, y)]; }
+  float Alpha(int x, int y) const { return vAlpha[Index(x, y)]; }
+  // Paints `layer` over this picture with its top-left at (x, y).
+  void Over(const TImage& layer, int x, int y);
+  // Bytes as written: red, green, blue rounded to 0..255.
+  void Bytes(int x, int y, std::uint8_t out[3]) const;
 
-private:
-    std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * iWidth + x; }
-    int iWidth;
-    int iHeight;
-    std::vector<Rgb> vColor;
-    std::vector<float> vAlpha;
+ private:
+  std::size_t Index(int x, int y) const { return static_cast<std::size_t>(y) * iWidth + x; }
+  int iWidth;
+  int iHeight;
+  std::vector<Rgb> vColor;
+  std::vector<float> vAlpha;
 };
 
 // Nudges every pixel that would be written as the given colour off it by one step of green or red.

@@ -10,20 +10,20 @@ namespace assetgen {
 
 // What a shape offers at one point: negative `fSdf` inside (pixels), a height for the lighting.
 struct TSurf {
-    float fSdf = 1e9f;
-    float fHeight = 0;
-    Rgb albedo;
-    float fSpecular = 0.3f;   // strength of the highlight
-    float fShininess = 24.0f;
+  float fSdf = 1e9f;
+  float fHeight = 0;
+  Rgb albedo;
+  float fSpecular = 0.3f;  // strength of the highlight
+  float fShininess = 24.0f;
 };
 
 using TField = std::function<TSurf(float x, float y)>;
 
 struct TPaintStyle {
-    float fShadow = 0.45f;      // darkness of the cast shadow, 0..1
-    float fShadowX = 1.6f;      // offset of the shadow (pixels at scale 1)
-    float fShadowY = 2.2f;
-    float fShadowSoft = 2.5f;
+  float fShadow = 0.45f;  // darkness of the cast shadow, 0..1
+  float fShadowX = 1.6f;  // offset of the shadow (pixels at scale 1)
+  float fShadowY = 2.2f;
+  float fShadowSoft = 2.5f;
 };
 
 // Paints `field` onto `target`, field coordinates (x, y) at pixel ox + x * scale, oy + y * scale,
@@ -45,13 +45,13 @@ float SmoothMin(float a, float b, float k);
 
 // A centre line with a running length; Nearest gives distance, length and signed side.
 struct TPathPoint {
-    float x, y, u;
+  float x, y, u;
 };
 
 struct TPathHit {
-    float fDist = 1e9f;
-    float fU = 0;
-    float fV = 0;
+  float fDist = 1e9f;
+  float fU = 0;
+  float fV = 0;
 };
 
 TPathHit Nearest(const std::vector<TPathPoint>& path, float px, float py);
