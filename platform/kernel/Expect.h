@@ -3,20 +3,21 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <source_location>
 
 namespace kernel {
 
 // For the result of a call that fails only when its caller misuses it: debug
 // builds stop there with the cause; release builds go on. The call is made in both.
-inline void Expect(bool ok, const char* likelyCause, const std::source_location at = std::source_location::current()) {
+// (__builtin_FILE and __builtin_LINE: clang 14 has no std::source_location.)
+inline void Expect(bool ok, const char* likelyCause, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
 #ifdef NDEBUG
   (void)ok;
   (void)likelyCause;
-  (void)at;
+  (void)file;
+  (void)line;
 #else
   if (ok) return;
-  std::fprintf(stderr, "%s:%u: %s\n", at.file_name(), static_cast<unsigned>(at.line()), likelyCause);
+  std::fprintf(stderr, "%s:%d: %s\n", file, line, likelyCause);
   std::abort();
 #endif
 }
