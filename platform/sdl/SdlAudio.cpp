@@ -20,9 +20,11 @@ Uint16 BufferFrames(DWORD) { return 1024; }
 // page's sound context sleeps, and it wakes when the mixer is next touched (a
 // sound starting). Only a context this code put to sleep is woken here: the
 // first start waits for the player's click or key, as browsers require.
+// The JavaScript below is not C++ for the formatter.
+// clang-format off
 EM_JS(void, SleepWebSound, (), {
   var context = Module.SDL2 && Module.SDL2.audioContext;
-  if (!context || context.state != = 'running') return;
+  if (!context || context.state !== 'running') return;
   Module.viplaSoundAsleep = true;
   context.suspend();
 });
@@ -32,6 +34,7 @@ EM_JS(void, WakeWebSound, (), {
   Module.viplaSoundAsleep = false;
   context.resume();
 });
+// clang-format on
 constexpr double kSilenceBeforeSleep = 2.0;  // seconds
 #else
 // About 12 ms of output a buffer: a sound starts within one buffer of Play.

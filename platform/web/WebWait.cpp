@@ -9,12 +9,14 @@
 namespace {
 
 // Resolves after timeoutMs (never when negative) or at the next wake, whichever comes first.
+// The JavaScript below is not C++ for the formatter.
+// clang-format off
 EM_ASYNC_JS(void, WaitForWake, (int timeoutMs), {
   await new Promise(function(resolve) {
     var timer = null;
     Module.viplaWake = function() {
       Module.viplaWake = null;
-      if (timer != = null) clearTimeout(timer);
+      if (timer !== null) clearTimeout(timer);
       resolve();
     };
     if (timeoutMs >= 0) timer = setTimeout(Module.viplaWake, timeoutMs);
@@ -26,6 +28,7 @@ EM_ASYNC_JS(void, WaitForWake, (int timeoutMs), {
 EM_JS(void, Wake, (), {
   if (Module.viplaWake) Module.viplaWake();
 });
+// clang-format on
 
 int SDLCALL WakeOnEvent(void*, SDL_Event*) {
   Wake();
