@@ -84,18 +84,18 @@ TGameProcess::TGameProcess(const TGameOptions& options) { Start(options); }
 
 void TGameProcess::Start(const TGameOptions& options) {
   fErrorFile = options.ErrorFile;
-  testx::TChildSpec spec;
-  spec.Argv = {options.Program};
-  spec.Argv.insert(spec.Argv.end(), options.Args.begin(), options.Args.end());
-  spec.Env = options.Env;
-  spec.Unset = options.Unset;
-  spec.Cwd = options.Cwd;
+  testx::TChildSpec child;
+  child.Argv = {options.Program};
+  child.Argv.insert(child.Argv.end(), options.Args.begin(), options.Args.end());
+  child.Env = options.Env;
+  child.Unset = options.Unset;
+  child.Cwd = options.Cwd;
   const bool noDisplay = std::find(options.Unset.begin(), options.Unset.end(), "DISPLAY") != options.Unset.end();
   if (auto it = options.Env.find("DISPLAY"); it != options.Env.end()) {
     fDisplay = it->second;
   } else if (!noDisplay) {
     fDisplay = (options.Server != nullptr ? *options.Server : testx::TestServer()).Display();
-    spec.Env["DISPLAY"] = fDisplay;
+    child.Env["DISPLAY"] = fDisplay;
   }
 
   int out[2];
@@ -106,8 +106,8 @@ void TGameProcess::Start(const TGameOptions& options) {
     ::close(out[1]);
     return;
   }
-  spec.Fds = {{STDOUT_FILENO, out[1]}, {STDERR_FILENO, err[1]}};
-  fPid = testx::SpawnInGroup(spec);
+  child.Fds = {{STDOUT_FILENO, out[1]}, {STDERR_FILENO, err[1]}};
+  fPid = testx::SpawnInGroup(child);
   ::close(out[1]);
   ::close(err[1]);
   fReader = std::thread([this, o = out[0], e = err[0]] { ReadLoop(o, e); });

@@ -111,12 +111,12 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
   }
 }
 
-pid_t SpawnInGroup(const TChildSpec& spec) {
-  if (spec.Argv.empty()) return -1;
+pid_t SpawnInGroup(const TChildSpec& child) {
+  if (child.Argv.empty()) return -1;
   // Everything the child needs is made before the fork: after it, in a
   // program with threads, only system calls are safe.
-  const std::string program = Resolve(spec.Argv[0]);
-  std::vector<std::string> argText = spec.Argv;
+  const std::string program = Resolve(child.Argv[0]);
+  std::vector<std::string> argText = child.Argv;
   std::vector<char*> argv;
   for (std::string& a : argText) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -124,15 +124,15 @@ pid_t SpawnInGroup(const TChildSpec& spec) {
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
     const std::string key = entry.substr(0, entry.find('='));
-    bool dropped = spec.Env.count(key) != 0;
-    for (const std::string& name : spec.Unset) dropped = dropped || name == key;
+    bool dropped = child.Env.count(key) != 0;
+    for (const std::string& name : child.Unset) dropped = dropped || name == key;
     if (!dropped) envText.push_back(entry);
   }
-  for (const auto& [key, value] : spec.Env) envText.push_back(key + "=" + value);
+  for (const auto& [key, value] : child.Env) envText.push_back(key + "=" + value);
   std::vector<char*> envp;
   for (std::string& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::vector<std::pair<int, int>> fds(spec.Fds.begin(), spec.Fds.end());
+  std::vector<std::pair<int, int>> fds(child.Fds.begin(), child.Fds.end());
   const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   const pid_t parent = ::getpid();
 
@@ -152,7 +152,7 @@ pid_t SpawnInGroup(const TChildSpec& spec) {
         ::dup2(from, child);
       }
     }
-    if (!spec.Cwd.empty() && ::chdir(spec.Cwd.c_str()) != 0) ::_exit(127);
+    if (!child.Cwd.empty() && ::chdir(child.Cwd.c_str()) != 0) ::_exit(127);
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
@@ -185,8 +185,8 @@ TXServer::TXServer(const TXServerOptions& options) : fOptions(options) {
     return;
   }
   constexpr int kDisplayFd = 9;
-  TChildSpec spec;
-  spec.Argv = {
+  TChildSpec child;
+  child.Argv = {
       "Xvfb",
       "-displayfd",
       std::to_string(kDisplayFd),
@@ -196,8 +196,8 @@ TXServer::TXServer(const TXServerOptions& options) : fOptions(options) {
       "-nolisten",
       "tcp",
       "-noreset"};
-  spec.Fds = {{kDisplayFd, fds[1]}};
-  fServer = SpawnInGroup(spec);
+  child.Fds = {{kDisplayFd, fds[1]}};
+  fServer = SpawnInGroup(child);
   ::close(fds[1]);
   // Xvfb writes the display number it took once it accepts connections.
   std::string number;
