@@ -215,13 +215,23 @@ void TGameProcess::KeyUp(const std::string& key) { X("xdotool keyup --window " +
 void TGameProcess::Type(const std::string& text) {
   X("xdotool type --window " + WindowId() + " --delay 20 " + Quote(text));
 }
-// --sync: the click goes once the pointer is there, so SDL has seen it arrive.
-void TGameProcess::Click(int x, int y) {
-  X("xdotool mousemove --window " + WindowId() + " --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+namespace {
+
+// xdotool words that put the pointer at window coordinates and return once
+// the X server has moved it, so SDL has seen it arrive. xdotool's --sync waits
+// for the pointer to leave where it was, which never happens when it is there
+// already; the last step is therefore a one-pixel move that always moves.
+std::string PointerTo(const std::string& window, int x, int y) {
+  const int step = x > 0 ? 1 : -1;
+  return " mousemove --window " + window + " " + std::to_string(x - step) + " " + std::to_string(y) +
+         " mousemove_relative --sync -- " + std::to_string(step) + " 0";
 }
+
+}  // namespace
+
+void TGameProcess::Click(int x, int y) { X("xdotool" + PointerTo(WindowId(), x, y) + " click 1"); }
 void TGameProcess::DoubleClick(int x, int y) {
-  X("xdotool mousemove --window " + WindowId() + " --sync " + std::to_string(x) + " " + std::to_string(y) +
-    " click --repeat 2 --delay 80 1");
+  X("xdotool" + PointerTo(WindowId(), x, y) + " click --repeat 2 --delay 80 1");
 }
 
 bool TGameProcess::CloseWindow() {
@@ -258,17 +268,46 @@ bool TGameProcess::CloseMessageBox(const std::string& text, std::chrono::millise
   return true;
 }
 
+std::optional<TShot> TGameProcess::ShotWhen(const std::function<bool(const TShot&)>& ready,
+                                            std::chrono::milliseconds timeout) {
+  std::optional<TShot> shot;
+  // A shot takes a good part of a second on a loaded machine: no pause between them.
+  if (testx::WaitUntil([&] { return (shot = Screenshot()) && ready(*shot); }, timeout, std::chrono::milliseconds(0))) {
+    return shot;
+  }
+  return std::nullopt;
+}
+
+std::string TGameProcess::Stacks() const {
+  if (fPid <= 0) return {};
+  std::string text = "\nthe program's threads:\n";
+  std::error_code error;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(fPid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    auto read = [&](const char* name) {
+      std::ifstream in(task.path() / name);
+      std::string value;
+      std::getline(in, value);
+      return value;
+    };
+    text += "  " + task.path().filename().string() + " " + read("comm") + ": " + read("wchan") + "\n";
+  }
+  std::string stacks;
+  if (Run("gdb -batch -p " + std::to_string(fPid) + " -ex 'thread apply all bt' 2>/dev/null", &stacks) == 0) {
+    text += stacks;
+  }
+  return text;
+}
+
 void TGameProcess::Wheel(int x, int y, int notches) {
-  X("xdotool mousemove --sync --window " + WindowId() + " " + std::to_string(x) + " " + std::to_string(y) +
-    " click --repeat " + std::to_string(notches < 0 ? -notches : notches) + " --delay 50 " + (notches < 0 ? "5" : "4"));
+  X("xdotool" + PointerTo(WindowId(), x, y) + " click --repeat " + std::to_string(notches < 0 ? -notches : notches) +
+    " --delay 50 " + (notches < 0 ? "5" : "4"));
 }
 
 void TGameProcess::Drag(int x0, int y0, int x1, int y1) {
   const std::string id = WindowId();
-  auto move = [&id](int x, int y) {
-    return " mousemove --sync --window " + id + " " + std::to_string(x) + " " + std::to_string(y);
-  };
-  X("xdotool" + move(x0, y0) + " mousedown 1" + move((x0 + x1) / 2, (y0 + y1) / 2) + move(x1, y1) + " mouseup 1");
+  X("xdotool" + PointerTo(id, x0, y0) + " mousedown 1" + PointerTo(id, (x0 + x1) / 2, (y0 + y1) / 2) +
+    PointerTo(id, x1, y1) + " mouseup 1");
 }
 
 void TGameProcess::Resize(int width, int height) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -106,11 +107,18 @@ class TGameProcess {
 
   // The window's content as it is on screen now.
   std::optional<TShot> Screenshot();
+  // Takes screenshots, one after another, until `ready` holds for one, or the
+  // scaled timeout has passed (then empty).
+  std::optional<TShot> ShotWhen(const std::function<bool(const TShot&)>& ready, std::chrono::milliseconds timeout);
 
   // Waits until the program's main thread is blocked waiting for events with
   // no timeout, or a long one (no timer due soon, nothing to draw); true when
   // it was in time.
   bool WaitUntilIdle(std::chrono::milliseconds timeout);
+
+  // What each thread of the program is waiting in, and its stacks when gdb is
+  // there: for the message of a wait that ran out.
+  std::string Stacks() const;
 
   // Exit status once the program has ended within the timeout, else empty.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout);

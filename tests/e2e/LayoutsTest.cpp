@@ -31,8 +31,8 @@ constexpr std::uint32_t kButtonFace = 0xF0F0F0;
 class LayoutsE2E : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
-    if (e2e::Run("command -v setxkbmap") != 0) GTEST_SKIP() << "needs setxkbmap";
+    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) FAIL() << "the program is not built";
+    if (e2e::Run("command -v setxkbmap") != 0) FAIL() << "needs setxkbmap (x11-xkb-utils)";
     // The test's own server, so the layout reaches no other test; it becomes this process's DISPLAY.
     const testx::TXServer& server = testx::TestServer();
     ASSERT_FALSE(server.Display().empty()) << server.Error();
@@ -66,14 +66,7 @@ class LayoutsE2E : public ::testing::TestWithParam<const char*> {
            kButtonFace;
   }
   std::optional<e2e::TShot> ShotWhen(bool open) {
-    std::optional<e2e::TShot> shot;
-    const bool seen = testx::WaitUntil(
-        [&] {
-          shot = game->Screenshot();
-          return shot && ConsoleOpen(*shot) == open;
-        },
-        5s, 50ms);
-    return seen ? shot : std::nullopt;
+    return game->ShotWhen([&](const e2e::TShot& shot) { return ConsoleOpen(shot) == open; }, 5s);
   }
 
   std::unique_ptr<e2e::TGameProcess> game;

@@ -104,14 +104,7 @@ class MenusE2E : public ::testing::Test {
   // Takes screenshots until `ready` holds for one, or the time is up.
   template <class F>
   std::optional<e2e::TShot> ShotWhen(F ready, std::chrono::milliseconds timeout = 3s) {
-    std::optional<e2e::TShot> shot;
-    const bool seen = testx::WaitUntil(
-        [&] {
-          shot = game->Screenshot();
-          return shot && ready(*shot);
-        },
-        timeout, 1ms);
-    return seen ? shot : std::nullopt;
+    return game->ShotWhen(ready, timeout);
   }
 
   void Save(const e2e::TShot& shot, const std::string& name) {

@@ -20,7 +20,7 @@ namespace {
 class PadsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) FAIL() << "the program is not built";
     std::ofstream(fPad, std::ios::trunc).flush();
   }
   void TearDown() override {

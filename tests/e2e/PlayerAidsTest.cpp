@@ -66,7 +66,7 @@ constexpr std::uint32_t kMark = 0xFF3020;
 class PlayerAidsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
+    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) FAIL() << "the program is not built";
   }
 
   // The program from its folder, so with the shipped CONFIG.CFG; waits for the last argument's reply.
@@ -90,13 +90,7 @@ class PlayerAidsE2E : public ::testing::Test {
   // Takes shots until `ready` holds for one, or the time is up.
   template <class F>
   std::optional<e2e::TShot> ShotWhen(F ready, std::chrono::milliseconds timeout = 5s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    do {
-      std::optional<e2e::TShot> shot = game->Screenshot();
-      if (shot && ready(*shot)) return shot;
-      std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return std::nullopt;
+    return game->ShotWhen(ready, timeout);
   }
 
   // The board alone: the start-up lines beside it go after a while.
@@ -226,7 +220,8 @@ TEST_F(PlayerAidsE2E, DoubleTapsAtRandomMomentsNeverEndTheGame) {
   bool left = true;
   for (int tap = 0; tap < 20; ++tap) {
     ASSERT_NO_FATAL_FAILURE(WaitForMoves(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));  // the tap's moment in the tick
+    // The tap lands at a chosen moment of the tick: a stimulus, not a wait for anything.
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     game->Key(left ? "Up Right" : "Up Left");
     left = !left;
   }

@@ -1,119 +1,25 @@
 // The real program's window on X servers of the test's own, with a screen of
 // 1920 x 1080: the size it opens at, the picture and its controls filling it,
 // clicks mapped through the same scale, and Alt+Enter to full screen and
-// back, with no window manager and under a small one (openbox).
+// back, with no window manager and under two small ones (openbox and jwm).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/support/XServer.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-extern char** environ;
-
 namespace {
 
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;
-
-// A program of the test's own, in a process group of its own, ended with it.
-class TChild {
- public:
-  TChild(std::vector<std::string> args, int keepFd = -1) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    if (posix_spawnp(&fPid, argv[0], &actions, &attributes, argv.data(), environ) != 0) fPid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~TChild() {
-    if (fPid <= 0) return;
-    ::kill(-fPid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && ::waitpid(fPid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(20ms);
-    if (::waitpid(fPid, &status, WNOHANG) == 0) {
-      ::kill(-fPid, SIGKILL);
-      ::waitpid(fPid, &status, 0);
-    }
-  }
-  TChild(const TChild&) = delete;
-  TChild& operator=(const TChild&) = delete;
-  bool Started() const { return fPid > 0; }
-
- private:
-  pid_t fPid = -1;
-};
-
-// An Xvfb of the test's own; DISPLAY points at it while it lives.
-class TXServer {
- public:
-  TXServer(int width, int height) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    fServer = std::make_unique<TChild>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
-                                 std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
-        fds[1]);
-    ::close(fds[1]);
-    // Xvfb writes its display number once it takes connections.
-    std::string number;
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char buffer[16];
-      ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    if (number.find('\n') == std::string::npos) return;
-    fDisplay = ":" + number.substr(0, number.find('\n'));
-    if (const char* old = std::getenv("DISPLAY")) fOldDisplay = old;
-    ::setenv("DISPLAY", fDisplay.c_str(), 1);
-  }
-  ~TXServer() {
-    if (fOldDisplay) {
-      ::setenv("DISPLAY", fOldDisplay->c_str(), 1);
-    } else {
-      ::unsetenv("DISPLAY");
-    }
-  }
-  bool Ready() const { return !fDisplay.empty(); }
-  const std::string& Display() const { return fDisplay; }
-
- private:
-  std::unique_ptr<TChild> fServer;
-  std::string fDisplay;
-  std::optional<std::string> fOldDisplay;
-};
 
 // The picture fitted into a shot as the window fits it (see FitPicture).
 struct TFit {
@@ -132,50 +38,29 @@ struct TFit {
   int Y(double y) const { return Top + static_cast<int>(y * Scale); }
 };
 
+// The window on a 1920 x 1080 screen with the window manager named (none when empty).
 class WindowE2E : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!fs::exists(fs::path(VIPLA_BIN_DIR) / "vipla")) GTEST_SKIP() << "the program is not built";
-    server = std::make_unique<TXServer>(1920, 1080);
-    ASSERT_TRUE(server->Ready()) << "Xvfb did not start";
-  }
-  void TearDown() override {
-    game.reset();
-    manager.reset();
-    server.reset();
-  }
-
-  void StartWindowManager() {
-    manager = std::make_unique<TChild>(std::vector<std::string>{"openbox", "--sm-disable"});
-    ASSERT_TRUE(manager->Started()) << "openbox did not start";
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    std::string out;
-    while (std::chrono::steady_clock::now() < end) {
-      if (e2e::Run("xprop -root _NET_SUPPORTING_WM_CHECK", &out) == 0 && out.find("window id") != std::string::npos)
-        return;
-      std::this_thread::sleep_for(50ms);
-    }
-    FAIL() << "openbox never announced itself";
-  }
-
-  void Start() {
-    game = std::make_unique<e2e::TGameProcess>(
-        std::string(VIPLA_BIN_DIR) + "/vipla", std::vector<std::string>{"+SVSHOWMOVES", "1"}, VIPLA_BIN_DIR,
-        std::map<std::string, std::string>{{"SDL_AUDIODRIVER", "dummy"}, {"DISPLAY", server->Display()}});
-    ASSERT_TRUE(game->WaitForLine("svShowMoves: 1", 10s));
+  void Start(const std::string& manager = {}) {
+    testx::TXServerOptions screen;
+    screen.WindowManager = manager;
+    testx::TXServer& server = testx::TestServer(screen);
+    ASSERT_FALSE(server.Display().empty());
+    e2e::TGameOptions options;
+    options.Program = std::string(VIPLA_BIN_DIR) + "/vipla";
+    options.Args = {"+SVSHOWMOVES", "1"};
+    options.Cwd = VIPLA_BIN_DIR;
+    options.Env = {{"SDL_AUDIODRIVER", "dummy"}};
+    options.Server = &server;
+    game = std::make_unique<e2e::TGameProcess>(options);
+    ASSERT_TRUE(game->WaitForLine("svShowMoves: 1", 10s)) << game->ErrorText() << game->Stacks();
     ASSERT_FALSE(game->WindowId().empty());
   }
 
   // Takes screenshots until `ready` holds for one, or the time is up.
   std::optional<e2e::TShot> ShotWhen(const std::function<bool(const e2e::TShot&)>& ready,
                                      std::chrono::milliseconds timeout = 5s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    do {
-      std::optional<e2e::TShot> shot = game->Screenshot();
-      if (shot && ready(*shot)) return shot;
-      std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return std::nullopt;
+    return game->ShotWhen(ready, timeout);
   }
 
   void Save(const e2e::TShot& shot, const std::string& name) {
@@ -225,13 +110,11 @@ class WindowE2E : public ::testing::Test {
     Save(*back, name + "-back");
   }
 
-  std::unique_ptr<TXServer> server;
-  std::unique_ptr<TChild> manager;
   std::unique_ptr<e2e::TGameProcess> game;
 };
 
 TEST_F(WindowE2E, WithoutAWindowManagerOpensAt1440x1080FilledAndTogglesFullScreen) {
-  Start();
+  ASSERT_NO_FATAL_FAILURE(Start());
   auto shot = ShotWhen([](const e2e::TShot& s) { return MenuFits(s); });
   ASSERT_TRUE(shot) << "the menu never showed where the picture puts it";
   Save(*shot, "no-manager");
@@ -251,21 +134,25 @@ TEST_F(WindowE2E, WithoutAWindowManagerOpensAt1440x1080FilledAndTogglesFullScree
   FullScreenAndBack(*shot, "no-manager");
 }
 
-TEST_F(WindowE2E, UnderAWindowManagerFillsWhatItGivesAndTogglesFullScreen) {
-  StartWindowManager();
-  Start();
+class WindowUnderAManager : public WindowE2E, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowUnderAManager, FillsWhatItGivesAndTogglesFullScreen) {
+  ASSERT_NO_FATAL_FAILURE(Start(GetParam()));
   // The manager maximizes the window; the picture fills whatever it was given.
   std::optional<e2e::TShot> shot;
-  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+  for (auto end = std::chrono::steady_clock::now() + testx::Scaled(10s); std::chrono::steady_clock::now() < end;) {
     shot = ShotWhen([](const e2e::TShot& s) { return MenuFits(s); });
     ASSERT_TRUE(shot) << "the menu never showed where the picture puts it";
     auto again = game->Screenshot();  // settled: the same size twice
     if (again && again->Width == shot->Width && again->Height == shot->Height && MenuFits(*again)) break;
   }
-  Save(*shot, "manager");
+  Save(*shot, GetParam());
   EXPECT_GE(shot->Width, 1000);
   EXPECT_LE(shot->Height, 1080);
-  FullScreenAndBack(*shot, "manager");
+  FullScreenAndBack(*shot, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowUnderAManager, ::testing::Values("openbox", "jwm"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

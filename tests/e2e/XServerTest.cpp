@@ -29,7 +29,7 @@ TEST(XServer, EachIsItsOwnOfTheSizeAskedAndGoesWithItsOwner) {
   std::string gone;
   {
     testx::TXServer plain;
-    testx::TXServer managed({1024, 768, 24, true});
+    testx::TXServer managed({1024, 768, 24, "jwm"});
     ASSERT_FALSE(plain.Display().empty()) << plain.Error();
     ASSERT_FALSE(managed.Display().empty()) << managed.Error();
     EXPECT_EQ(managed.Error(), "");
@@ -44,7 +44,7 @@ TEST(XServer, EachIsItsOwnOfTheSizeAskedAndGoesWithItsOwner) {
 }
 
 TEST(XServer, AGameShowsOnTheServerItIsGiven) {
-  testx::TXServer server({1024, 768, 24, true});
+  testx::TXServer server({1024, 768, 24, "jwm"});
   ASSERT_FALSE(server.Display().empty()) << server.Error();
   e2e::TGameOptions options;
   options.Program = std::string(VIPLA_BIN_DIR) + "/vipla";

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "platform/sdl/SdlApp.h"
 #include "platform/vcl/Forms.h"
@@ -30,12 +29,21 @@ struct TOverlaysOnScreen : ::testing::Test {
     Settle();
   }
 
-  // Lets the loop draw what changed.
+  // Lets the loop draw what changed: passes until three in a row leave the
+  // same picture on screen.
   void Settle() {
-    for (int i = 0; i < 20; ++i) {
-      app.ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    std::vector<std::uint32_t> last;
+    int same = 0;
+    ASSERT_TRUE(testx::WaitUntil(
+        [&] {
+          app.ProcessMessages();
+          std::vector<std::uint32_t> now = Screen();
+          same = now == last ? same + 1 : 0;
+          last = std::move(now);
+          return same >= 2;
+        },
+        std::chrono::seconds(5), std::chrono::milliseconds(5)))
+        << "the screen never settled";
   }
 
   std::vector<std::uint32_t> Screen() {

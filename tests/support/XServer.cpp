@@ -220,11 +220,18 @@ TXServer::TXServer(const TXServerOptions& options) : fOptions(options) {
     return;
   }
   fDisplay = ":" + number.substr(0, number.find('\n'));
-  if (!options.WindowManager) return;
+  if (options.WindowManager.empty()) return;
 
   TChildSpec manager;
-  fManagerConfig = ManagerConfig(fDisplay);
-  manager.Argv = {"jwm", "-f", fManagerConfig};
+  if (options.WindowManager == "jwm") {
+    fManagerConfig = ManagerConfig(fDisplay);
+    manager.Argv = {"jwm", "-f", fManagerConfig};
+  } else if (options.WindowManager == "openbox") {
+    manager.Argv = {"openbox", "--sm-disable"};
+  } else {
+    fError = "no such window manager for the tests: " + options.WindowManager;
+    return;
+  }
   manager.Env = {{"DISPLAY", fDisplay}};
   fManager = SpawnInGroup(manager);
   if (!WaitUntil([this] { return ManagerReady(fDisplay); }, std::chrono::seconds(10), std::chrono::milliseconds(50))) {

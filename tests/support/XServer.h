@@ -43,7 +43,8 @@ struct TXServerOptions {
   int Width = 1920;
   int Height = 1080;
   int Depth = 24;
-  bool WindowManager = false;  // jwm: decorations, maximising, full screen
+  // "jwm" or "openbox" (decorations, maximising, full screen); empty: none.
+  std::string WindowManager;
 };
 
 // An Xvfb of its own, on the display number it picks, gone with the object.
