@@ -3,13 +3,15 @@
 # (with the trace of each start-up step, and a bare SDL window as the floor),
 # resident memory after start, CPU at the menu and while playing level 10, and
 # the time each way of quitting takes to end the process.
-#   bash bench/GameMeasure.sh [BIN_DIR] [RUNS]     (default build-bench/bin, 11 runs)
+#   bash bench/GameMeasure.sh [BIN_DIR] [RUNS] [start]
+# (default build-bench/bin, 11 runs; "start": only the first frames and memory)
 # A run that misses what it waits for is reported with its trace; the others go on.
 set -uo pipefail
 bin=$(cd "${1:-build-bench/bin}" && pwd)
 runs=${2:-11}
+only=${3:-}
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$bin" "$runs"
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$bin" "$runs" "$only"
 fi
 cd "$bin"
 out=$(mktemp -d)
@@ -104,6 +106,10 @@ start
 wait_line "Execing CONFIG.CFG" "$out/stdout" || echo "(no start-up within 10 s)"
 sleep 1
 echo "Resident after start: $(resident "$pid")"
+if [ "$only" = start ]; then
+  stop
+  exit 0
+fi
 sleep 1
 a=$(cpu_ns "$pid")
 sleep 10

@@ -255,6 +255,9 @@ class TSurface : public IDirectDrawSurface7 {
       : fWidth(width), fHeight(height), fBitCount(bitCount), fCaps(caps), fGeneration(LossCount()) {
     fPitch = ((width * (bitCount / 8)) + 3) & ~3;
     fStore = gdi::TPixelStore(static_cast<std::size_t>(fPitch / 4) * height);
+    // The primary's first store shows nothing until a flip hands it out as
+    // the back buffer: it is left to be taken when drawn on.
+    if ((caps & DDSCAPS_PRIMARYSURFACE) == 0) fStore.Populate();
     ++gLiveObjects;
   }
   ~TSurface() override {

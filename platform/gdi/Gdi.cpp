@@ -30,6 +30,7 @@ namespace {
 class TBitmap : public TGdiObject {
  public:
   TBitmap(int width, int height) : Store(static_cast<std::size_t>(width) * height) {
+    Store.Populate();  // a bitmap is made to be filled
     Pixels.Bits = reinterpret_cast<BYTE*>(Store.data());
     Pixels.Width = width;
     Pixels.Height = height;
@@ -201,10 +202,37 @@ struct TSurfaceFree {
 };
 using TSurfacePtr = std::unique_ptr<SDL_Surface, TSurfaceFree>;
 
+// The common file, uncompressed 24-bit with the 40-byte header, read row by
+// row straight into the bitmap's memory; null for any other kind. The headers
+// have passed HeaderIsSane.
+std::unique_ptr<TBitmap> ReadPlain24(std::FILE* f) {
+  BYTE h[54] = {};
+  std::rewind(f);
+  if (std::fread(h, 1, sizeof h, f) != sizeof h) return nullptr;
+  if (Le32(h + 14) != 40 || Le16(h + 28) != 24 || Le32(h + 30) != 0) return nullptr;
+  const auto width = static_cast<std::int32_t>(Le32(h + 18));
+  const auto rawHeight = static_cast<std::int32_t>(Le32(h + 22));
+  const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+  if (std::fseek(f, static_cast<long>(Le32(h + 10)), SEEK_SET) != 0) return nullptr;
+  auto bitmap = std::make_unique<TBitmap>(width, height);
+  std::vector<BYTE> row(static_cast<std::size_t>((width * 24 + 31) / 32) * 4);
+  for (int i = 0; i < height; ++i) {
+    if (std::fread(row.data(), 1, row.size(), f) != row.size()) return nullptr;
+    const int y = rawHeight < 0 ? i : height - 1 - i;  // bottom-up unless the height is negative
+    std::uint32_t* to = bitmap->Store.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      const BYTE* bgr = &row[static_cast<std::size_t>(x) * 3];
+      to[x] = static_cast<std::uint32_t>(bgr[2]) << 16 | static_cast<std::uint32_t>(bgr[1]) << 8 | bgr[0];
+    }
+  }
+  return bitmap;
+}
+
 std::unique_ptr<TBitmap> ReadBmp(const std::string& windowsName) {
   {
     kernel::TFilePtr f = kernel::OpenForRead(windowsName);
     if (!f || !HeaderIsSane(f.get())) return nullptr;
+    if (auto plain = ReadPlain24(f.get())) return plain;
   }
   std::string path = kernel::ResolvePath(windowsName);
   const TSurfacePtr loaded(SDL_LoadBMP(path.c_str()));

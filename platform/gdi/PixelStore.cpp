@@ -68,6 +68,16 @@ TPixelStore& TPixelStore::operator=(TPixelStore&& other) noexcept {
   return *this;
 }
 
+void TPixelStore::Populate() {
+#if defined(MADV_POPULATE_WRITE)
+  // Taken now, a mapped store becomes huge pages. Drawing would take it page
+  // by page instead: a first read maps the shared zero page, and the write
+  // after it falls back to small pages, one fault each (10 to 30 us on some
+  // virtual machines).
+  if (fMappedBytes != 0) (void)madvise(fData, fMappedBytes, MADV_POPULATE_WRITE);
+#endif
+}
+
 void TPixelStore::Clear() { std::fill(begin(), end(), 0u); }
 
 void TPixelStore::Release() {

@@ -28,6 +28,8 @@ class TPixelStore {
   const std::uint32_t* end() const { return fData + fWords; }
 
   void Clear();
+  // Puts the pages in place now, for a store about to be drawn on whole.
+  void Populate();
 
  private:
   void Release();

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <sys/resource.h>
+
 namespace kernel {
 namespace {
 
@@ -41,7 +43,10 @@ void Trace(const char* phase, const char* step) {
   const TTraceOrigin& origin = Origin();
   if (!origin.Enabled) return;
   const double wall = std::chrono::duration<double, std::milli>(Clock::now() - origin.Origin).count();
-  std::fprintf(stderr, "%s: %8.1f ms, cpu %7.1f ms: %s\n", phase, wall, CpuMs(), step);
+  // Page faults: each fresh page costs 10 to 30 us on some virtual machines.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::fprintf(stderr, "%s: %8.1f ms, cpu %7.1f ms, %6ld faults: %s\n", phase, wall, CpuMs(), usage.ru_minflt, step);
 }
 
 }  // namespace

@@ -169,10 +169,11 @@ void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int heigh
     return;
   }
   if (width != fPictureW || height != fPictureH) {
-    fPicture.resize(static_cast<std::size_t>(width) * height);
+    fPicture = gdi::TPixelStore(static_cast<std::size_t>(width) * height);  // no zero fill before the copy
+    fPicture.Populate();
     for (int y = 0; y < height; ++y) {
-      std::memcpy(&fPicture[static_cast<std::size_t>(y) * width], pixels + static_cast<std::ptrdiff_t>(y) * pitch,
-                  static_cast<std::size_t>(width) * 4);
+      std::memcpy(fPicture.data() + static_cast<std::size_t>(y) * width,
+                  pixels + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(width) * 4);
     }
     fPictureW = width;
     fPictureH = height;
@@ -183,7 +184,7 @@ void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int heigh
   // Only the span of each row that differs is taken, and marked for drawing.
   for (int y = 0; y < height; ++y) {
     const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-    std::uint32_t* to = &fPicture[static_cast<std::size_t>(y) * width];
+    std::uint32_t* to = fPicture.data() + static_cast<std::size_t>(y) * width;
     if (std::memcmp(from, to, static_cast<std::size_t>(width) * 4) == 0) continue;
     int first = 0;
     while (from[first] == to[first]) ++first;
@@ -255,7 +256,7 @@ void TSdlWindow::Repaint() {
   const RECT r = PictureRect();
   if (!fSoftware || !RepaintDirect(r)) {
     // A window surface of another format: SDL's texture of the picture converts it.
-    if (fSoftware && !fPicture.empty()) {
+    if (fSoftware && fPicture.size() != 0) {
       int w = 0;
       int h = 0;
       if (fTexture == nullptr || SDL_QueryTexture(fTexture.get(), nullptr, nullptr, &w, &h) != 0 || w != fPictureW ||
@@ -314,7 +315,7 @@ bool TSdlWindow::RepaintDirect(const RECT& r) {
     for (const SDL_Rect& bar : bars) {
       if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
     }
-    if (!fPicture.empty()) ScalePicture(fPicture.data(), fPictureW, fPictureH, fPictureW, pixels, pitch, r, r);
+    if (fPicture.size() != 0) ScalePicture(fPicture.data(), fPictureW, fPictureH, fPictureW, pixels, pitch, r, r);
   } else if (fChanged.right > fChanged.left && fPictureW > 0) {
     // The window pixels whose blend reads a changed picture pixel.
     const double sx = static_cast<double>(r.right - r.left) / fPictureW;

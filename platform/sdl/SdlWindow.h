@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/PixelStore.h"
 #include "platform/kernel/WinTypes.h"
 
 struct SDL_Window;
@@ -103,13 +104,13 @@ class TSdlWindow {
   bool RepaintDirect(const RECT& picture);
 
   std::unique_ptr<SDL_Texture, TSdlDestroy> fTexture;
-  bool fSoftware = false;               // SDL's software renderer, drawing in the window's surface
-  std::vector<std::uint32_t> fPicture;  // the last picture, scaled from and compared with
-  RECT fChanged{};                      // picture pixels changed since the last repaint
-  bool fRepaintAll = true;              // the whole window is drawn at the next repaint
-  bool fOverlayDrawn = false;           // the last repaint drew over the picture
-  RECT fLastPlace{};                    // where the picture was drawn last
-  void* fLastSurface = nullptr;         // the window surface drawn into last
+  bool fSoftware = false;        // SDL's software renderer, drawing in the window's surface
+  gdi::TPixelStore fPicture;     // the last picture, scaled from and compared with
+  RECT fChanged{};               // picture pixels changed since the last repaint
+  bool fRepaintAll = true;       // the whole window is drawn at the next repaint
+  bool fOverlayDrawn = false;    // the last repaint drew over the picture
+  RECT fLastPlace{};             // where the picture was drawn last
+  void* fLastSurface = nullptr;  // the window surface drawn into last
   int fPictureW = 0;
   int fPictureH = 0;
   bool fPictureChanged = true;

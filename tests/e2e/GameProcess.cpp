@@ -319,6 +319,11 @@ namespace {
 // The window's content straight from the X server: ImageMagick's import takes
 // most of a second for a 1440 x 1080 window on a loaded machine.
 std::optional<TShot> ReadWindow(const std::string& displayName, const std::string& id) {
+  // The window can change size between the two requests below (a window
+  // manager maximizing it): that read fails with BadMatch and gives no shot,
+  // rather than Xlib's default handler ending the test program.
+  static const auto quiet = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  (void)quiet;
   Display* display = XOpenDisplay(displayName.c_str());
   if (display == nullptr) return std::nullopt;
   std::optional<TShot> shot;

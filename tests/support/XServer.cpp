@@ -51,16 +51,19 @@ int PeekExit(pid_t pid) {
   return info.si_code == CLD_EXITED ? info.si_status : 128 + info.si_status;
 }
 
-// Polls the display until a window manager has announced itself on the root.
+// Whether a window manager has announced itself on the root and is done
+// starting: it sets the work area once its screen is set up (openbox names
+// itself well before), and a window mapped before that can wait forever.
 bool ManagerReady(const std::string& display) {
-  const std::string command = "xprop -display '" + display + "' -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+  const std::string command =
+      "xprop -display '" + display + "' -root _NET_SUPPORTING_WM_CHECK _NET_WORKAREA 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return false;
   char buffer[256];
   std::string text;
   while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
   ::pclose(pipe);
-  return text.find("window id") != std::string::npos;
+  return text.find("window id") != std::string::npos && text.find("_NET_WORKAREA(CARDINAL) =") != std::string::npos;
 }
 
 // jwm without its panel, so the whole screen is the windows' to use; a file
