@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libimgui-dev libfreetype-dev libx11-dev fonts-dejavu-core
   libstb-dev  # the asset generator's PNG writer, and its test's reader
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils xfonts-base imagemagick valgrind
   openbox jwm  # small window managers for the tests that need one
   # the Debian package and its checks

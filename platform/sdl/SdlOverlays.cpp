@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/SdlFonts.h"
 #include "platform/vcl/NotifyLines.h"
@@ -33,7 +34,23 @@ const ImU32 kMarkEdge = IM_COL32(0, 0, 0, 255);
 constexpr float kNotifyLeft = 345;
 constexpr float kNotifyTop = 494;
 
+// The widest a line of hints may be: the board inside its walls (picture pixels).
+constexpr float kHintsMaxWidth = 620;
+
 float Snap(float v) { return std::floor(v); }
+
+// A line of hints too wide for the board, cut in two at the gap between two
+// hints ("   ") nearest its middle; a line that fits, or has no such gap, stays whole.
+std::vector<std::string> HintLines(TSdlFonts& fonts, ImFont* font, const std::string& text, float maxWidth) {
+  if (fonts.TextWidth(font, text) <= maxWidth) return {text};
+  std::size_t best = std::string::npos;
+  for (std::size_t at = text.find("   "); at != std::string::npos; at = text.find("   ", at + 3)) {
+    const auto off = [&](std::size_t p) { return p > text.size() / 2 ? p - text.size() / 2 : text.size() / 2 - p; };
+    if (best == std::string::npos || off(at) < off(best)) best = at;
+  }
+  if (best == std::string::npos) return {text};
+  return {text.substr(0, best), text.substr(best + 3)};
+}
 
 // One line on a dark band of its own; `at` is its top-left.
 void BackedLine(ImDrawList& list, TSdlFonts& fonts, ImFont* font, ImVec2 at, float scale, std::string_view text) {
@@ -93,11 +110,12 @@ void DrawOverlays(ImDrawList& list, const TOverlays& overlays, float originX, fl
   const TOverlayLine& hints = overlays.Hints();
   if (!hints.Text.empty()) {
     ImFont* small = fonts.Font(kSmallPixels, true);
-    const float width = fonts.TextWidth(small, hints.Text);
-    BackedLine(
-        list, fonts, small,
-        {originX + static_cast<float>(hints.X) * scale - width / 2, originY + static_cast<float>(hints.Y) * scale},
-        scale, hints.Text);
+    float y = originY + static_cast<float>(hints.Y) * scale;
+    for (const std::string& line : HintLines(fonts, small, hints.Text, kHintsMaxWidth * scale)) {
+      const float width = fonts.TextWidth(small, line);
+      BackedLine(list, fonts, small, {originX + static_cast<float>(hints.X) * scale - width / 2, y}, scale, line);
+      y += small->FontSize + Snap(4 * scale);
+    }
   }
 }
 

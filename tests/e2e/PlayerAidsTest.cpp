@@ -141,7 +141,7 @@ TEST_F(PlayerAidsE2E, OverlaysShowOverThePictureAtEveryWindowSize) {
     // The menu with its line of key hints under it.
     auto menu = ShotWhen([&](const e2e::TShot& s) {
       const TPictureIn p(s);
-      return s.Width == size.Width && p.Fits() && p.CountNear(60, 360, 230, 384, kLightText, 20) > 100;
+      return s.Width == size.Width && p.Fits() && p.CountNear(250, 360, 470, 384, kLightText, 20) > 100;
     });
     ASSERT_TRUE(menu) << "no key hints under the menu";
     Save(*menu, "hints-" + tag);

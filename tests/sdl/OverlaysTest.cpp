@@ -95,6 +95,17 @@ TEST_F(TOverlaysOnScreen, DrawnWhereTheModelSaysAndNothingWhileNoneIsShown) {
   EXPECT_EQ(ImGui::GetFrameCount(), after);
 }
 
+TEST_F(TOverlaysOnScreen, HintsTooWideForTheBoardTakeTwoLinesWithinIt) {
+  form->Overlays.SetHints(
+      {"Arrows or WASD or D-pad or left stick  steer   P  pause   Esc  menu   `~  console   F1  help", 360, 361});
+  Settle();
+  const std::vector<std::uint32_t> shown = Screen();
+  EXPECT_EQ(Changed(shown, 0, 355, 80, 410), 0) << "nothing over the wall on the left";
+  EXPECT_EQ(Changed(shown, 720, 355, 800, 410), 0) << "nor on the right";
+  EXPECT_GT(Changed(shown, 200, 361, 520, 379), 500) << "the first line";
+  EXPECT_GT(Changed(shown, 200, 383, 520, 401), 500) << "the second line";
+}
+
 TEST_F(TOverlaysOnScreen, NotifyLinesStandRightOfTheStatusBoxClearOfTheTitleArt) {
   form->ShowNotifyLines = true;
   for (const char* line :
