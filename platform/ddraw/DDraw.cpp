@@ -646,7 +646,7 @@ class TDirectDraw : public IDirectDraw7 {
         if ((desc->dwFlags & DDSD_BACKBUFFERCOUNT) == 0 || desc->dwBackBufferCount != 1) return DDERR_INVALIDPARAMS;
         primary->AttachBack(MakeSurface(mode.Width, mode.Height, bitCount, DDSCAPS_BACKBUFFER | DDSCAPS_FLIP));
       }
-      *surface = Detach(std::move(primary));
+      *surface = Detach(primary);
       return DD_OK;
     }
     if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
@@ -683,10 +683,11 @@ class TDirectDraw : public IDirectDraw7 {
   static TComPtr<TSurface> MakeSurface(int width, int height, int bitCount, DWORD caps) {
     return TComPtr<TSurface>::Attach(new TSurface(width, height, bitCount, caps));
   }
-  static IDirectDrawSurface7* Detach(TComPtr<TSurface> surface) {
+  // A new reference for the caller; the one in `surface` stays its owner's.
+  static IDirectDrawSurface7* Detach(const TComPtr<TSurface>& surface) {
     TSurface* raw = surface.Get();
     raw->AddRef();
-    return raw;  // the local reference goes with `surface`
+    return raw;
   }
 
   DWORD fLevel = 0;

@@ -95,7 +95,8 @@ void DrawMark(ImDrawList& list, const RECT& cell, float ox, float oy, float scal
   const ImVec2 a{Snap(ox + static_cast<float>(cell.left) * scale), Snap(oy + static_cast<float>(cell.top) * scale)};
   const ImVec2 b{Snap(ox + static_cast<float>(cell.right) * scale), Snap(oy + static_cast<float>(cell.bottom) * scale)};
   list.AddRect({a.x - thick - 1, a.y - thick - 1}, {b.x + thick + 1, b.y + thick + 1}, kMarkEdge, 0, 0, 1.0f);
-  for (float i = 0; i < thick; ++i) {
+  for (int step = 0; static_cast<float>(step) < thick; ++step) {
+    const auto i = static_cast<float>(step);
     list.AddRect({a.x - thick + i, a.y - thick + i}, {b.x + thick - i, b.y + thick - i}, kMark, 0, 0, 1.0f);
   }
   list.AddRect({a.x, a.y}, {b.x, b.y}, kMarkEdge, 0, 0, 1.0f);

@@ -34,7 +34,7 @@ std::string Resolve(const std::string& name) {
   for (std::size_t start = 0; start <= dirs.size();) {
     std::size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    std::string candidate = dirs.substr(start, end - start) + "/" + name;
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     start = end + 1;
   }
@@ -69,9 +69,9 @@ bool ManagerReady(const std::string& display) {
 // jwm without its panel, so the whole screen is the windows' to use; a file
 // of each server's own, removed with it.
 std::string ManagerConfig(const std::string& display) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("vipla-tests-jwmrc-" + std::to_string(::getpid()) + "-" + display.substr(1)))
-                               .string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("vipla-tests-jwmrc-" + std::to_string(::getpid()) + "-" + display.substr(1)))
+                         .string();
   std::ofstream(path, std::ios::trunc) << "<?xml version=\"1.0\"?>\n<JWM>\n  <Desktops width=\"1\" height=\"1\"/>\n"
                                           "  <FocusModel>click</FocusModel>\n"
                                           "  <Key mask=\"A\" key=\"F4\">close</Key>\n</JWM>\n";
@@ -83,7 +83,7 @@ std::string ManagerConfig(const std::string& display) {
 double TimeFactor() {
   static const double factor = [] {
     if (const char* text = std::getenv("VIPLA_TEST_TIME_FACTOR")) {
-      const double f = std::atof(text);
+      const double f = std::strtod(text, nullptr);
       if (f > 0) return f;
     }
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
