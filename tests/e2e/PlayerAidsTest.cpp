@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <random>
-#include <thread>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/support/XServer.h"
@@ -220,8 +219,9 @@ TEST_F(PlayerAidsE2E, DoubleTapsAtRandomMomentsNeverEndTheGame) {
   bool left = true;
   for (int tap = 0; tap < 20; ++tap) {
     ASSERT_NO_FATAL_FAILURE(WaitForMoves(2));
-    // The tap lands at a chosen moment of the tick: a stimulus, not a wait for anything.
-    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+    // The tap lands at a chosen moment of the tick, counted from the move just seen.
+    const auto tapAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(moment(random));
+    ASSERT_TRUE(testx::WaitUntil([&] { return std::chrono::steady_clock::now() >= tapAt; }, 1s, 1ms));
     game->Key(left ? "Up Right" : "Up Left");
     left = !left;
   }
