@@ -3,13 +3,19 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/kernel/StartTrace.h"
 #include "platform/vcl/SysUtils.h"
@@ -22,6 +28,111 @@ namespace sdl {
 namespace {
 
 TSdlWindow* gCurrent = nullptr;
+
+TScaleLoop gScaleLoop = TScaleLoop::Best;
+
+// a + (b - a) * w / 256 on each channel, as a * (256 - w) + b * w, >> 8; the
+// fourth byte comes out 0.
+std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8;
+  const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
+  return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+// Takes a new window surface's pages in one call before it is drawn on whole.
+// Its memory is shared with the X server, where huge pages are not offered:
+// page by page, a first draw at 1440 x 1080 costs some 1,500 faults (10 to
+// 30 us each on some virtual machines).
+void PopulateSurface(SDL_Surface* surface) {
+#if defined(MADV_POPULATE_WRITE)
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(surface->pixels);
+  const std::uintptr_t end =
+      begin + static_cast<std::uintptr_t>(surface->pitch) * static_cast<std::uintptr_t>(surface->h);
+  const std::uintptr_t first = (begin + page - 1) / page * page;
+  const std::uintptr_t last = end / page * page;
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
+}
+
+// The two steps of a filtered window row: two picture rows blended into one,
+// then window pixel i blends pixels columns[i] and columns[i] + 1 of that.
+struct TBlendRows {
+  void (*Vertical)(const std::uint32_t* upper, const std::uint32_t* lower, std::uint16_t w, std::uint32_t* out,
+                   std::size_t count);
+  void (*Horizontal)(const std::uint32_t* mixed, const int* columns, const std::uint16_t* weights, std::uint32_t* out,
+                     std::size_t count);
+};
+
+void VerticalPlain(const std::uint32_t* upper, const std::uint32_t* lower, std::uint16_t w, std::uint32_t* out,
+                   std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = Blend(upper[i], lower[i], w);
+}
+
+void HorizontalPlain(const std::uint32_t* mixed, const int* columns, const std::uint16_t* weights, std::uint32_t* out,
+                     std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto c = static_cast<std::size_t>(columns[i]);
+    out[i] = Blend(mixed[c], mixed[c + 1], weights[i]);
+  }
+}
+
+constexpr TBlendRows BlendRowsPlain{VerticalPlain, HorizontalPlain};
+
+#if defined(__SSE2__)
+// Four pixels at a time in 16-bit lanes: the same sums as Blend, which stay
+// below 65,536 (255 * 256 at most). wLow weighs pixels 0 and 1, wHigh 2 and 3.
+__m128i Blend4(__m128i a, __m128i b, __m128i wLow, __m128i wHigh) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i whole = _mm_set1_epi16(256);
+  auto half = [&](__m128i a16, __m128i b16, __m128i w) {
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a16, _mm_sub_epi16(whole, w)), _mm_mullo_epi16(b16, w));
+    return _mm_srli_epi16(sum, 8);
+  };
+  const __m128i low = half(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), wLow);
+  const __m128i high = half(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), wHigh);
+  return _mm_and_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(0x00FFFFFF));
+}
+
+void VerticalSse2(const std::uint32_t* upper, const std::uint32_t* lower, std::uint16_t w, std::uint32_t* out,
+                  std::size_t count) {
+  const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Blend4(a, b, weight, weight));
+  }
+  for (; i < count; ++i) out[i] = Blend(upper[i], lower[i], w);
+}
+
+void HorizontalSse2(const std::uint32_t* mixed, const int* columns, const std::uint16_t* weights, std::uint32_t* out,
+                    std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const std::uint32_t* at[4] = {mixed + columns[i], mixed + columns[i + 1], mixed + columns[i + 2],
+                                  mixed + columns[i + 3]};
+    const __m128i a = _mm_setr_epi32(static_cast<int>(at[0][0]), static_cast<int>(at[1][0]), static_cast<int>(at[2][0]),
+                                     static_cast<int>(at[3][0]));
+    const __m128i b = _mm_setr_epi32(static_cast<int>(at[0][1]), static_cast<int>(at[1][1]), static_cast<int>(at[2][1]),
+                                     static_cast<int>(at[3][1]));
+    auto lanes = [](std::uint16_t w0, std::uint16_t w1) {
+      const auto s0 = static_cast<short>(w0);
+      const auto s1 = static_cast<short>(w1);
+      return _mm_setr_epi16(s0, s0, s0, s0, s1, s1, s1, s1);
+    };
+    const __m128i pixels = Blend4(a, b, lanes(weights[i], weights[i + 1]), lanes(weights[i + 2], weights[i + 3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
+  }
+  HorizontalPlain(mixed, columns + i, weights + i, out + i, count - i);
+}
+
+constexpr TBlendRows BlendRowsBest{VerticalSse2, HorizontalSse2};
+#else
+constexpr TBlendRows BlendRowsBest = BlendRowsPlain;
+#endif
 
 // SDL's video start-up asks D-Bus for the session bus. With none known, libdbus
 // forks dbus-launch to start one on the X display: slow, and a daemon left
@@ -307,6 +418,7 @@ bool TSdlWindow::RepaintDirect(const RECT& r) {
   auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
   const int pitch = surface->pitch / 4;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  if (surface != fLastSurface) PopulateSurface(surface);
   if (all) {
     const SDL_Rect bars[] = {{0, 0, surface->w, r.top},
                              {0, r.bottom, surface->w, surface->h - r.bottom},
@@ -398,8 +510,16 @@ void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch
         continue;
       }
       const std::uint32_t* from = picture + static_cast<std::ptrdiff_t>((y - place.top) / k) * pitch;
+      from += (region.left - place.left) / k;
+      long long phase = (region.left - place.left) % k;
       std::uint32_t* to = row(y);
-      for (LONG x = region.left; x < region.right; ++x) to[x - region.left] = from[(x - place.left) / k];
+      for (LONG i = 0; i < regionW; ++i) {
+        to[i] = *from;
+        if (++phase == k) {
+          phase = 0;
+          ++from;
+        }
+      }
     }
     return;
   }
@@ -409,38 +529,37 @@ void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch
     long long fixed = ((2 * at + 1) * count * 65536) / (2 * size) - 32768;
     return std::clamp<long long>(fixed, 0, static_cast<long long>(count - 1) * 65536);
   };
-  std::vector<int> columns(static_cast<std::size_t>(regionW));
-  std::vector<std::uint32_t> weights(columns.size());
+  const auto n = static_cast<std::size_t>(regionW);
+  std::vector<int> columns(n);
+  std::vector<std::uint16_t> weights(n);
   for (LONG x = region.left; x < region.right; ++x) {
     const long long fixed = source(x - place.left, placeW, width);
     columns[static_cast<std::size_t>(x - region.left)] = static_cast<int>(fixed >> 16);
-    weights[static_cast<std::size_t>(x - region.left)] = static_cast<std::uint32_t>((fixed >> 8) & 0xFF);
+    weights[static_cast<std::size_t>(x - region.left)] = static_cast<std::uint16_t>((fixed >> 8) & 0xFF);
   }
-  // a + (b - a) * w / 256 on each channel, two channels at a time.
-  auto blend = [](std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8;
-    const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
-    return (rb & 0xFF00FF) | (g & 0x00FF00);
-  };
+  const TBlendRows blend = gScaleLoop == TScaleLoop::Plain ? BlendRowsPlain : BlendRowsBest;
   // The two picture rows under a window row are blended first, over the
   // columns the region reads; then each window pixel blends two of those.
+  // The last column's right neighbour is itself.
   const int first = columns.front();
   const int last = std::min(width - 1, columns.back() + 1);
-  std::vector<std::uint32_t> mixed(static_cast<std::size_t>(width));
+  std::vector<std::uint32_t> mixed(static_cast<std::size_t>(width) + 1);
   for (LONG y = region.top; y < region.bottom; ++y) {
     const long long fixed = source(y - place.top, placeH, height);
     const auto r = static_cast<int>(fixed >> 16);
-    const auto wy = static_cast<std::uint32_t>((fixed >> 8) & 0xFF);
+    const auto wy = static_cast<std::uint16_t>((fixed >> 8) & 0xFF);
     const std::uint32_t* upper = picture + static_cast<std::ptrdiff_t>(r) * pitch;
     const std::uint32_t* lower = upper + (r + 1 < height ? pitch : 0);
-    for (int c = first; c <= last; ++c) mixed[static_cast<std::size_t>(c)] = blend(upper[c], lower[c], wy);
-    std::uint32_t* to = row(y);
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      const auto c = static_cast<std::size_t>(columns[i]);
-      const std::size_t next = c + 1 < static_cast<std::size_t>(width) ? c + 1 : c;
-      to[i] = blend(mixed[c], mixed[next], weights[i]);
-    }
+    blend.Vertical(upper + first, lower + first, wy, mixed.data() + first, static_cast<std::size_t>(last - first + 1));
+    mixed[static_cast<std::size_t>(width)] = mixed[static_cast<std::size_t>(width) - 1];
+    blend.Horizontal(mixed.data(), columns.data(), weights.data(), row(y), n);
   }
+}
+
+TScaleLoop ForceScaleLoop(TScaleLoop loop) {
+  const TScaleLoop before = gScaleLoop;
+  gScaleLoop = loop;
+  return before;
 }
 
 bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x, int y, int& pictureX, int& pictureY,

@@ -138,6 +138,11 @@ bool WholeScale(const RECT& picture, int pictureW);
 // is drawn in, so parts can be drawn again alone.
 void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch, std::uint32_t* dest, int destPitch,
                   const RECT& place, const RECT& region);
+// The loop that blends scaled pixels: the fastest this build has (four pixels
+// a step where there is SSE2), or the plain one, for tests and benchmarks.
+// Both give the same pixels. Returns the loop used before.
+enum class TScaleLoop { Best, Plain };
+TScaleLoop ForceScaleLoop(TScaleLoop loop);
 
 // Where a point of the window (window coordinates, which may differ from the
 // renderer's pixels on high-density screens) lands in 800 x 600 picture

@@ -111,6 +111,29 @@ TEST(ScalePicture, ARegionDrawnAloneMatchesTheWholeAtEveryScale) {
   }
 }
 
+// The four-pixel loop against the plain one, on noise with every channel and
+// the unused byte set, at scales and regions whose widths leave remainders.
+TEST(ScalePicture, TheFastLoopGivesThePlainLoopsPixels) {
+  constexpr int kW = 83;
+  constexpr int kH = 61;
+  std::vector<std::uint32_t> picture(kW * kH);
+  std::uint32_t seed = 777;
+  for (std::uint32_t& p : picture) p = seed = seed * 1103515245u + 12345u;
+  for (POINT client : {POINT{150, 110}, POINT{101, 77}, POINT{299, 224}, POINT{84, 62}}) {
+    SCOPED_TRACE(testing::Message() << client.x << " x " << client.y);
+    const RECT place{0, 0, client.x, client.y};
+    for (const RECT& region : {place, RECT{3, 5, 10, 9}, RECT{client.x - 7, 0, client.x, client.y}}) {
+      std::vector<std::uint32_t> fast(static_cast<std::size_t>(client.x) * client.y, 0xABCDEF);
+      std::vector<std::uint32_t> plain(fast);
+      sdl::ScalePicture(picture.data(), kW, kH, kW, fast.data(), client.x, place, region);
+      const sdl::TScaleLoop before = sdl::ForceScaleLoop(sdl::TScaleLoop::Plain);
+      sdl::ScalePicture(picture.data(), kW, kH, kW, plain.data(), client.x, place, region);
+      sdl::ForceScaleLoop(before);
+      EXPECT_EQ(fast, plain);
+    }
+  }
+}
+
 // The blend of two neighbours lies between them: at 2.5x a pixel between a
 // black and a white picture pixel is grey, and the ends keep their colour.
 TEST(ScalePicture, FractionalScalesBlendNeighbours) {
