@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
   sdl::TSdlDisplay display;
   ddraw::TScopedDisplay displayGuard(display);
   const auto audio = sdl::InstallAudio();
+  audio->Device().StartInBackground();   // while the form comes up; its sound device waits for it
   audio->Device().LeaveRunningAtExit();  // the outputs close with the form; SDL's driver ends with the process
   kernel::TraceStart("devices installed");
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <system_error>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -128,20 +129,39 @@ class TSdlOutput : public winmm::IAudioOutput {
 
 }  // namespace
 
-TSdlWaveDevice::TSdlWaveDevice() { fStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; }
+TSdlWaveDevice::TSdlWaveDevice() = default;
+
+void TSdlWaveDevice::StartInBackground() {
+#ifdef __EMSCRIPTEN__
+  Start();  // no threads in the page
+#else
+  if (fStarter.joinable()) return;
+  try {
+    fStarter = std::thread([this] { Start(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first use starts it.
+  }
+#endif
+}
+
+bool TSdlWaveDevice::Start() {
+  std::call_once(fStart, [this] { fStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+  return fStarted;
+}
 
 TSdlWaveDevice::~TSdlWaveDevice() {
+  if (fStarter.joinable()) fStarter.join();
   if (fStarted && fQuitOnDestroy) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 UINT TSdlWaveDevice::DeviceCount() {
-  if (!fStarted) return 0;
+  if (!Start()) return 0;
   int count = SDL_GetNumAudioDevices(0);
   return count > 0 ? static_cast<UINT>(count) : 0;
 }
 
 std::string TSdlWaveDevice::DeviceName(UINT deviceId) {
-  const char* name = fStarted ? SDL_GetAudioDeviceName(static_cast<int>(deviceId), 0) : nullptr;
+  const char* name = Start() ? SDL_GetAudioDeviceName(static_cast<int>(deviceId), 0) : nullptr;
   return name != nullptr ? name : "";
 }
 
@@ -157,7 +177,7 @@ MMRESULT TSdlWaveDevice::CanOpen(UINT /*deviceId*/, const WAVEFORMATEX& format) 
 
 MMRESULT TSdlWaveDevice::Open(UINT deviceId, const WAVEFORMATEX& format, winmm::TPullCallback pull,
                               std::unique_ptr<winmm::IAudioOutput>& output) {
-  if (!fStarted) return MMSYSERR_NODRIVER;
+  if (!Start()) return MMSYSERR_NODRIVER;
   if (CanOpen(deviceId, format) != MMSYSERR_NOERROR) return WAVERR_BADFORMAT;
   SDL_AudioSpec want{};
   SdlFormat(format, want.format);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/winmm/WaveDevice.h"
 
@@ -15,8 +17,13 @@ class TSdlWaveDevice : public winmm::IWaveDevice {
   TSdlWaveDevice(const TSdlWaveDevice&) = delete;
   TSdlWaveDevice& operator=(const TSdlWaveDevice&) = delete;
 
-  // False when SDL's audio could not start (no driver): then there are no devices.
-  bool Started() const { return fStarted; }
+  // Starts SDL's audio, once; false when it could not start (no driver): then
+  // there are no devices. Asking for devices or opening one starts it too,
+  // waiting for a start already under way.
+  bool Start();
+  // Starts it on a thread of its own, while the program brings up the rest:
+  // ALSA reads its whole configuration first, milliseconds even with no card.
+  void StartInBackground();
   // The destructor leaves SDL's audio running for the process's exit to end.
   // Quitting it joins the ALSA driver's hot-plug thread, which sleeps in 100 ms
   // steps and then lists the sound cards once more at low priority: 50 to
@@ -32,6 +39,8 @@ class TSdlWaveDevice : public winmm::IWaveDevice {
   bool HasControl(winmm::TWaveControl control) override { return control != winmm::TWaveControl::Pitch; }
 
  private:
+  std::once_flag fStart;
+  std::thread fStarter;
   bool fStarted = false;
   bool fQuitOnDestroy = true;
 };

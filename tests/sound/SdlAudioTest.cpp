@@ -27,6 +27,7 @@ class SdlAudioTest : public ::testing::Test {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", fOutput.c_str(), 1);
     fAudio = sdl::InstallAudio();
+    fAudio->Device().StartInBackground();  // as the program does; Init below waits for it
     fSound = fOwner.Own<TWaveSound2>();
     fSound->DebugLevel = dlMore;
     fSound->UseServer = true;
