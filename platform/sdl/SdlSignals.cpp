@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -29,11 +30,22 @@ TQuitSignals::TQuitSignals() {
   ::fcntl(fPipe[1], F_SETFL, O_NONBLOCK);  // a full pipe drops a repeat, never blocks the handler
   gWakeFd = fPipe[1];
   fWatcher = std::thread([fd = fPipe[0]] {
-    char what = 0;
+    bool asked = false;
     for (;;) {
-      const ssize_t n = ::read(fd, &what, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || what == kEnd) return;
+      // Once asked, the quit goes again every quarter second until the program
+      // ends it: a wake-up of SDL's wait lost on the way (seen once in some
+      // hundreds of starts) would otherwise leave the quit queued unread.
+      pollfd ready{fd, POLLIN, 0};
+      const int polled = ::poll(&ready, 1, asked ? 250 : -1);
+      if (polled < 0 && errno == EINTR) continue;
+      if (polled < 0) return;
+      if (polled > 0) {
+        char what = 0;
+        const ssize_t n = ::read(fd, &what, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || what == kEnd) return;
+        asked = true;
+      }
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);  // thread-safe, and wakes a waiting SDL_WaitEvent
