@@ -1,5 +1,5 @@
 # The browser build: configured with emscripten's emcmake, against the
-# libraries that scripts/web-deps.sh built (SDL2, FreeType, SDL2_ttf, ImGui).
+# libraries that scripts/web-deps.sh built (SDL2, FreeType, ImGui).
 set(VIPLA_WEB_DEPS "" CACHE PATH "Install prefix of the browser build's libraries (scripts/web-deps.sh)")
 set(VIPLA_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder that receives the page")
 if(NOT EXISTS "${VIPLA_WEB_DEPS}/lib/pkgconfig/sdl2.pc")

@@ -9,7 +9,7 @@ packages=(
   # build
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev clang-tidy clang-format
   # game
-  libsdl2-dev libsdl2-ttf-dev libimgui-dev libfreetype-dev libx11-dev fonts-dejavu-core
+  libsdl2-dev libimgui-dev libfreetype-dev libx11-dev fonts-dejavu-core
   libstb-dev  # the asset generator's PNG writer, and its test's reader
   # tests and benchmarks
   libgtest-dev libbenchmark-dev

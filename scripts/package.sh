@@ -25,7 +25,7 @@ dpkg -x "$deb" "$root"
 fail() { echo "package: $*" >&2; exit 1; }
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libstdc++6 fonts-dejavu-core; do
+for package in libsdl2-2.0-0 libfreetype6 libstdc++6 fonts-dejavu-core; do
   [[ $depends == *"$package"* ]] || fail "Depends lacks $package: $depends"
 done
 

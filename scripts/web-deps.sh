@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries of the browser build with emscripten from Debian's own
-# source packages, once: SDL2, FreeType, SDL2_ttf and Dear ImGui, installed
+# source packages, once: SDL2, FreeType and Dear ImGui, installed
 # under build-web/deps/prefix. A library is built again only when its pinned
 # version changes (or its stamp is removed).
 #   scripts/web-deps.sh [DEPS_FOLDER]     default: build-web/deps
@@ -16,7 +16,6 @@ jobs=$(nproc)
 sources=(
   "libsdl2=2.26.5+dfsg-1"
   "freetype=2.12.1+dfsg-5+deb12u4"
-  "libsdl2-ttf=2.20.1+dfsg-2"
   "imgui=1.86+ds-1"
 )
 
@@ -122,36 +121,13 @@ if ! built "${sources[1]}"; then
   echo "${sources[1]}" > "$(stamp "${sources[1]}")"
 fi
 
-# ---------------------------------------------------------------- SDL2_ttf
-if ! built "${sources[2]}"; then
-  echo "web-deps: SDL2_ttf"
-  src=$(fetch "${sources[2]}")
-  configure_build_install sdl2_ttf "$src" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF \
-    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
-  # Its own CMake writes a .pc only for a shared library: the static one gets its own.
-  v=${sources[2]#*=}
-  cat > "$prefix/lib/pkgconfig/SDL2_ttf.pc" <<PC
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: SDL2_ttf
-Description: TrueType fonts for SDL2 (static, FreeType without HarfBuzz)
-Version: ${v%%+*}
-Requires: sdl2
-Libs: -L\${libdir} -lSDL2_ttf -lfreetype
-Cflags: -I\${includedir}/SDL2
-PC
-  echo "${sources[2]}" > "$(stamp "${sources[2]}")"
-fi
-
 # ---------------------------------------------------------------- Dear ImGui
 # Laid out as Debian's libimgui-dev: headers in include/imgui (backends/ below),
 # the core, imgui_stdlib, the SDL2 platform backend and imgui_freetype in one
 # library, and an imgui.pc.
-if ! built "${sources[3]}"; then
+if ! built "${sources[2]}"; then
   echo "web-deps: Dear ImGui"
-  src=$(fetch "${sources[3]}")
+  src=$(fetch "${sources[2]}")
   build=$deps/build/imgui
   rm -rf "$build" && mkdir -p "$build"
   # Its own copies of stb_truetype and stb_rect_pack (Debian's build takes libstb's).
@@ -168,9 +144,9 @@ if ! built "${sources[3]}"; then
   # The SDL_Renderer backend ships as source only, as in Debian's package.
   mkdir -p "$prefix/share/imgui/backends"
   cp "$src"/backends/imgui_impl_sdlrenderer.* "$prefix/share/imgui/backends/"
-  sed -e "s|@prefix@|$prefix|; s|@libdir@|lib|; s|@includedir@|include/imgui|; s|@version@|$(v=${sources[3]#*=}; echo "${v%%+*}")|" \
+  sed -e "s|@prefix@|$prefix|; s|@libdir@|lib|; s|@includedir@|include/imgui|; s|@version@|$(v=${sources[2]#*=}; echo "${v%%+*}")|" \
       -e '/^Requires: stb/d' "$src/imgui.pc.in" > "$prefix/lib/pkgconfig/imgui.pc"
-  echo "${sources[3]}" > "$(stamp "${sources[3]}")"
+  echo "${sources[2]}" > "$(stamp "${sources[2]}")"
 fi
 
 echo "web-deps: ready in $prefix ($((SECONDS - started)) s)"

@@ -1,10 +1,13 @@
 #include "platform/gdi/Gdi.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -251,18 +254,39 @@ std::unique_ptr<TBitmap> ReadBmp(const std::string& windowsName) {
 // --- the default font ----------------------------------------------------------
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kFontPoints = 13;  // a 16-pixel line, as the classic system font
+constexpr int kFontPoints = 13;  // at 72 dpi: a 16-pixel line, as the classic system font
 
-struct TFontCloser {
-  void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+int PixelsDown(FT_Pos v) { return static_cast<int>(v >> 6); }
+int PixelsUp(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
+
+// The font's own hinting, drawn in two levels (ink or none). A line is as high
+// as the font's ascent and descent; each glyph's box is its hinted outline's.
+struct TFont {
+  FT_Library Library = nullptr;
+  FT_Face Face = nullptr;
+  int Ascent = 0;
+  int Height = 0;
+  TFont() = default;
+  TFont(const TFont&) = delete;
+  TFont& operator=(const TFont&) = delete;
+  ~TFont() {
+    if (Face != nullptr) FT_Done_Face(Face);
+    if (Library != nullptr) FT_Done_FreeType(Library);
+  }
 };
 
-// Opened once on first use and kept for the life of the program.
-TTF_Font* DefaultFont() {
-  static std::unique_ptr<TTF_Font, TFontCloser> font = [] {
-    std::unique_ptr<TTF_Font, TFontCloser> opened;
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) return opened;
-    opened.reset(TTF_OpenFont(kFontFile, kFontPoints));
+// Opened once on first use and kept for the life of the program; null without the font file.
+const TFont* DefaultFont() {
+  static const std::unique_ptr<TFont> font = [] {
+    auto opened = std::make_unique<TFont>();
+    if (FT_Init_FreeType(&opened->Library) != 0) opened->Library = nullptr;
+    if (opened->Library == nullptr || FT_New_Face(opened->Library, kFontFile, 0, &opened->Face) != 0 ||
+        FT_Set_Char_Size(opened->Face, 0, kFontPoints * 64, 0, 0) != 0) {
+      return std::unique_ptr<TFont>();
+    }
+    const FT_Fixed scale = opened->Face->size->metrics.y_scale;
+    opened->Ascent = PixelsUp(FT_MulFix(opened->Face->ascender, scale));
+    opened->Height = opened->Ascent - PixelsUp(FT_MulFix(opened->Face->descender, scale));
     return opened;
   }();
   return font.get();
@@ -276,25 +300,67 @@ struct TTextMask {
   std::vector<BYTE> Ink;
 };
 
+// Lays out a line of 8-bit characters (each its own code point) on whole pixels
+// from the hinted advances, without kerning. The line starts further right
+// when a glyph reaches left of the pen's start.
+TTextMask DrawText(const TFont& font, const std::string& text) {
+  struct TPlaced {
+    int X;
+    int Y;
+    FT_Bitmap Bitmap;
+    std::vector<BYTE> Bits;
+  };
+  std::vector<TPlaced> placed;
+  FT_Face face = font.Face;
+  FT_Pos pen = 0;
+  int left = 0;
+  int right = 0;
+  for (char ch : text) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<unsigned char>(ch));
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) continue;
+    FT_GlyphSlot slot = face->glyph;
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    if (box.xMax > box.xMin) {
+      left = std::min(left, PixelsDown(pen) + PixelsDown(box.xMin));
+      right = std::max(right, PixelsDown(pen) + PixelsUp(box.xMax));
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0 && slot->bitmap.rows > 0 && slot->bitmap.width > 0) {
+      const FT_Bitmap& b = slot->bitmap;
+      const std::size_t bytes = static_cast<std::size_t>(std::abs(b.pitch)) * b.rows;
+      placed.push_back({PixelsDown(pen) + slot->bitmap_left, font.Ascent - slot->bitmap_top, b,
+                        std::vector<BYTE>(b.buffer, b.buffer + bytes)});
+    }
+    pen += slot->advance.x;
+  }
+  right = std::max(right, PixelsDown(pen));
+  TTextMask mask{text, right - left, font.Height, {}};
+  mask.Ink.assign(static_cast<std::size_t>(mask.Width) * mask.Height, 0);
+  for (const TPlaced& g : placed) {
+    const int pitch = std::abs(g.Bitmap.pitch);
+    for (int row = 0; row < static_cast<int>(g.Bitmap.rows); ++row) {
+      const int y = g.Y + row;
+      if (y < 0 || y >= mask.Height) continue;
+      for (int col = 0; col < static_cast<int>(g.Bitmap.width); ++col) {
+        const int x = g.X - left + col;
+        if (x < 0 || x >= mask.Width) continue;
+        if ((g.Bits[static_cast<std::size_t>(row) * pitch + col / 8] & (0x80 >> (col % 8))) != 0) {
+          mask.Ink[static_cast<std::size_t>(y) * mask.Width + x] = 1;
+        }
+      }
+    }
+  }
+  return mask;
+}
+
 // The last few texts drawn, newest first: status lines repeat from frame to frame.
-const TTextMask* RenderedText(TTF_Font* font, const std::string& text) {
+const TTextMask* RenderedText(const TFont& font, const std::string& text) {
   constexpr std::size_t kKept = 8;
   static std::vector<TTextMask> kept;
   auto found = std::find_if(kept.begin(), kept.end(), [&](const TTextMask& m) { return m.Text == text; });
   if (found == kept.end()) {
-    const TSurfacePtr glyphs(TTF_RenderText_Solid(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
-    if (glyphs == nullptr) return nullptr;
-    TTextMask mask{text, glyphs->w, glyphs->h, {}};
-    mask.Ink.resize(static_cast<std::size_t>(glyphs->w) * glyphs->h);
-    SDL_LockSurface(glyphs.get());
-    for (int row = 0; row < glyphs->h; ++row) {
-      std::memcpy(mask.Ink.data() + static_cast<std::size_t>(row) * glyphs->w,
-                  static_cast<const BYTE*>(glyphs->pixels) + static_cast<std::ptrdiff_t>(row) * glyphs->pitch,
-                  static_cast<std::size_t>(glyphs->w));
-    }
-    SDL_UnlockSurface(glyphs.get());
     if (kept.size() == kKept) kept.pop_back();
-    kept.insert(kept.begin(), std::move(mask));
+    kept.insert(kept.begin(), DrawText(font, text));
     return &kept.front();
   }
   std::rotate(kept.begin(), found, found + 1);
@@ -370,18 +436,16 @@ const TPixels* BitmapPixels(HBITMAP bitmap) {
 }
 
 int DefaultFontHeight() {
-  TTF_Font* font = DefaultFont();
-  return font != nullptr ? TTF_FontHeight(font) : 0;
+  const TFont* font = DefaultFont();
+  return font != nullptr ? font->Height : 0;
 }
 
 int TextWidth(const char* text, int length) {
-  TTF_Font* font = DefaultFont();
+  const TFont* font = DefaultFont();
   if (font == nullptr || text == nullptr || length <= 0) return 0;
   std::string s(text, static_cast<std::size_t>(length));
-  int w = 0;
-  int h = 0;
-  if (TTF_SizeText(font, s.c_str(), &w, &h) != 0) return 0;
-  return w;
+  s = s.c_str();  // up to the first NUL, as drawn
+  return s.empty() ? 0 : RenderedText(*font, s)->Width;
 }
 
 int LiveObjectCount() { return static_cast<int>(Objects().size() + Contexts().size()); }
@@ -526,13 +590,12 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
   TDeviceContext* c = gdi::Context(dc);
   if (c == nullptr || text == nullptr || length < 0) return FALSE;
   if (length == 0) return TRUE;
-  TTF_Font* font = gdi::DefaultFont();
+  const gdi::TFont* font = gdi::DefaultFont();
   if (font == nullptr) return FALSE;
   std::string s(text, static_cast<std::size_t>(length));
-  s = s.c_str();  // the font takes the text up to its first NUL
+  s = s.c_str();  // the text up to its first NUL
   if (s.empty()) return TRUE;
-  const gdi::TTextMask* glyphs = gdi::RenderedText(font, s);
-  if (glyphs == nullptr) return FALSE;
+  const gdi::TTextMask* glyphs = gdi::RenderedText(*font, s);
   const gdi::TPixels& p = c->Pixels;
   if (c->BkMode == OPAQUE) gdi::FillRect(p, x, y, x + glyphs->Width, y + glyphs->Height, c->BkColour);
   DWORD ink = gdi::ColorToPixel(c->TextColour, p.BitCount, p.Palette);
