@@ -550,7 +550,8 @@ void ScalePicture(const std::uint32_t* picture, int width, int height, int pitch
     const auto wy = static_cast<std::uint16_t>((fixed >> 8) & 0xFF);
     const std::uint32_t* upper = picture + static_cast<std::ptrdiff_t>(r) * pitch;
     const std::uint32_t* lower = upper + (r + 1 < height ? pitch : 0);
-    blend.Vertical(upper + first, lower + first, wy, mixed.data() + first, static_cast<std::size_t>(last - first + 1));
+    blend.Vertical(upper + first, lower + first, wy, mixed.data() + first,
+                   static_cast<std::size_t>(last) - static_cast<std::size_t>(first) + 1);
     mixed[static_cast<std::size_t>(width)] = mixed[static_cast<std::size_t>(width) - 1];
     blend.Horizontal(mixed.data(), columns.data(), weights.data(), row(y), n);
   }
