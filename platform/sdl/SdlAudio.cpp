@@ -137,7 +137,10 @@ void TSdlWaveDevice::StartInBackground() {
 #else
   if (fStarter.joinable()) return;
   try {
-    fStarter = std::thread([this] { Start(); });
+    fStarter = std::thread([this] {
+      Start();
+      SDL_TLSCleanup();  // SDL's per-thread data (its error text) is freed only for threads it made
+    });
   } catch (const std::system_error&) {
     // No thread to be had: the first use starts it.
   }
