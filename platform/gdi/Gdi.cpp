@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -304,11 +303,13 @@ struct TTextMask {
 // from the hinted advances, without kerning. The line starts further right
 // when a glyph reaches left of the pen's start.
 TTextMask DrawText(const TFont& font, const std::string& text) {
+  // A glyph's ink, a byte a pixel, and where its top left lands.
   struct TPlaced {
     int X;
     int Y;
-    FT_Bitmap Bitmap;
-    std::vector<BYTE> Bits;
+    int Width;
+    int Rows;
+    std::vector<BYTE> Ink;
   };
   std::vector<TPlaced> placed;
   FT_Face face = font.Face;
@@ -327,9 +328,18 @@ TTextMask DrawText(const TFont& font, const std::string& text) {
     }
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0 && slot->bitmap.rows > 0 && slot->bitmap.width > 0) {
       const FT_Bitmap& b = slot->bitmap;
-      const std::size_t bytes = static_cast<std::size_t>(std::abs(b.pitch)) * b.rows;
-      placed.push_back({PixelsDown(pen) + slot->bitmap_left, font.Ascent - slot->bitmap_top, b,
-                        std::vector<BYTE>(b.buffer, b.buffer + bytes)});
+      TPlaced& g = placed.emplace_back(TPlaced{PixelsDown(pen) + slot->bitmap_left,
+                                               font.Ascent - slot->bitmap_top,
+                                               static_cast<int>(b.width),
+                                               static_cast<int>(b.rows),
+                                               {}});
+      g.Ink.resize(static_cast<std::size_t>(g.Width) * g.Rows);
+      for (int row = 0; row < g.Rows; ++row) {
+        const BYTE* bits = b.buffer + static_cast<std::ptrdiff_t>(row) * b.pitch;  // one bit a pixel
+        for (int col = 0; col < g.Width; ++col) {
+          g.Ink[static_cast<std::size_t>(row) * g.Width + col] = (bits[col / 8] >> (7 - col % 8)) & 1;
+        }
+      }
     }
     pen += slot->advance.x;
   }
@@ -337,14 +347,12 @@ TTextMask DrawText(const TFont& font, const std::string& text) {
   TTextMask mask{text, right - left, font.Height, {}};
   mask.Ink.assign(static_cast<std::size_t>(mask.Width) * mask.Height, 0);
   for (const TPlaced& g : placed) {
-    const int pitch = std::abs(g.Bitmap.pitch);
-    for (int row = 0; row < static_cast<int>(g.Bitmap.rows); ++row) {
+    for (int row = 0; row < g.Rows; ++row) {
       const int y = g.Y + row;
       if (y < 0 || y >= mask.Height) continue;
-      for (int col = 0; col < static_cast<int>(g.Bitmap.width); ++col) {
+      for (int col = 0; col < g.Width; ++col) {
         const int x = g.X - left + col;
-        if (x < 0 || x >= mask.Width) continue;
-        if ((g.Bits[static_cast<std::size_t>(row) * pitch + col / 8] & (0x80 >> (col % 8))) != 0) {
+        if (x >= 0 && x < mask.Width && g.Ink[static_cast<std::size_t>(row) * g.Width + col] != 0) {
           mask.Ink[static_cast<std::size_t>(y) * mask.Width + x] = 1;
         }
       }

@@ -1,6 +1,7 @@
 #include "platform/gdi/PixelStore.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -68,14 +69,24 @@ TPixelStore& TPixelStore::operator=(TPixelStore&& other) noexcept {
   return *this;
 }
 
-void TPixelStore::Populate() {
+void PopulatePages(void* data, std::size_t bytes) {
 #if defined(MADV_POPULATE_WRITE)
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = RoundUp(begin, page);
+  const std::uintptr_t last = (begin + bytes) / page * page;
+  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+void TPixelStore::Populate() {
   // Taken now, a mapped store becomes huge pages. Drawing would take it page
   // by page instead: a first read maps the shared zero page, and the write
-  // after it falls back to small pages, one fault each (10 to 30 us on some
-  // virtual machines).
-  if (fMappedBytes != 0) (void)madvise(fData, fMappedBytes, MADV_POPULATE_WRITE);
-#endif
+  // after it falls back to small pages.
+  if (fMappedBytes != 0) PopulatePages(fData, fMappedBytes);
 }
 
 void TPixelStore::Clear() { std::fill(begin(), end(), 0u); }

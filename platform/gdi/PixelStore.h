@@ -9,6 +9,12 @@
 
 namespace gdi {
 
+// Puts in place now, in one call, the whole pages within `bytes` from `data`,
+// for memory about to be drawn on whole: page by page, each first touch is a
+// fault (10 to 30 us on some virtual machines). Does nothing where the
+// system cannot.
+void PopulatePages(void* data, std::size_t bytes);
+
 class TPixelStore {
  public:
   TPixelStore() = default;

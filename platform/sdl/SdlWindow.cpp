@@ -3,9 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,24 +35,6 @@ std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8;
   const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
   return (rb & 0xFF00FF) | (g & 0x00FF00);
-}
-
-// Takes a new window surface's pages in one call before it is drawn on whole.
-// Its memory is shared with the X server, where huge pages are not offered:
-// page by page, a first draw at 1440 x 1080 costs some 1,500 faults (10 to
-// 30 us each on some virtual machines).
-void PopulateSurface(SDL_Surface* surface) {
-#if defined(MADV_POPULATE_WRITE)
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto begin = reinterpret_cast<std::uintptr_t>(surface->pixels);
-  const std::uintptr_t end =
-      begin + static_cast<std::uintptr_t>(surface->pitch) * static_cast<std::uintptr_t>(surface->h);
-  const std::uintptr_t first = (begin + page - 1) / page * page;
-  const std::uintptr_t last = end / page * page;
-  if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#else
-  (void)surface;
-#endif
 }
 
 // The two steps of a filtered window row: two picture rows blended into one,
@@ -418,7 +398,9 @@ bool TSdlWindow::RepaintDirect(const RECT& r) {
   auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
   const int pitch = surface->pitch / 4;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  if (surface != fLastSurface) PopulateSurface(surface);
+  // A new surface is shared with the X server, where huge pages are not offered.
+  if (surface != fLastSurface)
+    gdi::PopulatePages(surface->pixels, static_cast<std::size_t>(surface->pitch) * surface->h);
   if (all) {
     const SDL_Rect bars[] = {{0, 0, surface->w, r.top},
                              {0, r.bottom, surface->w, surface->h - r.bottom},
