@@ -280,12 +280,15 @@ TEST_F(MenusE2E, ExitEndsTheProgramWithoutAWord) {
   Click(kExitB);
   EXPECT_EQ(game->WaitExit(5s), std::optional<int>(0));
   EXPECT_EQ(game->Lines().size(), printed);
+  EXPECT_EQ(game->ErrorText(), "");
 }
 
 TEST_F(MenusE2E, ExitByAccelerator) {
   Start({});
-  game->Key("alt+x");
+  game->KeyDown("alt");
+  game->KeyDown("x");  // nothing is left to take the keys' release
   EXPECT_EQ(game->WaitExit(5s), std::optional<int>(0));
+  EXPECT_EQ(game->ErrorText(), "");
 }
 
 }  // namespace
