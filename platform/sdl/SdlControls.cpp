@@ -277,6 +277,15 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
       if (pos > track->Max() - frequency) break;
     }
     tick(right);
+    if (track->TickNumbers && steps > 0) {
+      // Each tick's position, small, under it.
+      ImFont* small = fFonts->Font(-10, false);
+      for (int pos = track->Min(); pos <= track->Max(); pos += frequency) {
+        const std::string number = std::to_string(pos);
+        const float x = std::floor(p.At(xOf(pos), 0).x - fFonts->TextWidth(small, number) / 2);
+        fFonts->Text(list, small, {x, p.At(0, mid + 19).y}, textColour, number);
+      }
+    }
     float tx = xOf(track->Position());
     list.AddRectFilled(p.At(tx - 5, mid - 10), p.At(tx + 6, mid + 10), focused ? kFocus : Col(0, 122, 217));
     if (focused) FocusRing(list, a, b, scale);

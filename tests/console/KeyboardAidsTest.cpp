@@ -52,6 +52,7 @@ class KeyboardAidsTest : public test::TMenuFixture {
     std::filesystem::current_path(folder.Path());  // where NEW_GAME finds the maze
     form->svConsoleFocus = true;
     form->svMenuKeys = true;
+    form->svOverlays = true;
     form->Clock->OnTimer = [this](TObject* sender) {
       ++ticks;
       form->ClockTimer(sender);
