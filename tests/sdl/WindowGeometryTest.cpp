@@ -2,6 +2,7 @@
 // picture, and how it is scaled there: plain arithmetic, no display.
 #include <gtest/gtest.h>
 
+#include "platform/sdl/SdlScaler.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
