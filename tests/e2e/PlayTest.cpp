@@ -170,7 +170,7 @@ TEST_F(PlayTest, TheHeadMovesOneCellAtATimeWrappingAtTheEdge) {
   testx::WaitUntil(
       [&] {
         std::optional<e2e::TShot> shot = game.Screenshot();
-        if (!shot) return true;
+        if (!shot) return false;  // no picture this time: not yet
         const int col = Tiles.HeadColumn(TPictureView(*shot));
         // Before the first tick only the background shows.
         if (col >= 0 && (places.empty() || places.back() != col)) places.push_back(col);
