@@ -13,16 +13,11 @@
 #include "game/MainForm.h"
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/vcl/Keys.h"
+#include "tests/console/MenuFixture.h"
 
 namespace {
 
 constexpr TShiftState kShift{TShiftFlag::ssShift};
-
-// The main form without its start-up, shown by the test when it is ready.
-class TBareForm : public TMainForm {
- public:
-  explicit TBareForm(TComponent* owner) : TMainForm(owner) { OnCreate = nullptr; }
-};
 
 // The form with every button recording its press by name, and the keys the
 // tests send bound to ECHO their codes, so that a key reaching the bindings
@@ -30,7 +25,7 @@ class TBareForm : public TMainForm {
 struct TFocusForm {
   fake::TMessageBoxRecorder boxes;
   TApplication app{nullptr};
-  TBareForm* form = nullptr;
+  test::TBareForm* form = nullptr;  // shown by the test when it is ready
   std::vector<std::string> presses;
 
   TFocusForm() {
