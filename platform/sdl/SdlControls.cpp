@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kernel/PictureSize.h"
 #include "platform/kernel/StartTrace.h"
 #include "platform/sdl/SdlBoxes.h"
 #include "platform/sdl/SdlFonts.h"
@@ -136,7 +137,7 @@ bool TSdlControls::Draw() {
   if (form == nullptr) return false;
   ImGui::SetCurrentContext(fContext);
   RECT picture = fWindow.PictureRect();
-  float scale = static_cast<float>(picture.right - picture.left) / 800.0f;
+  float scale = static_cast<float>(picture.right - picture.left) / kPictureWidth;
   if (scale <= 0) return false;
   // Nothing over the picture (a game running, the menu away): no frame of controls at all.
   TMessageBox* box = ShownMessageBox();

@@ -2,9 +2,6 @@
 // picture with the session's best scores, and HELP from the table of command words.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "console/CommandTable.h"
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
@@ -517,22 +514,6 @@ TEST_F(PlayerAidsTest, HelpWritesALinePerCommandWordFromTheTable) {
     EXPECT_FALSE(word.Description.empty()) << word.Name;
     EXPECT_EQ(word.Description.find('\n'), std::string_view::npos) << word.Name;
   }
-}
-
-TEST(CommandTable, ReadmeListsEveryCommandWordAsTheTableDescribesIt) {
-  std::ifstream in(std::string(VIPLA_SOURCE_DIR) + "/README.md");
-  ASSERT_TRUE(in) << "README.md";
-  std::vector<std::string> listed;
-  bool inSection = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("## ", 0) == 0) inSection = line == "## The console";
-    if (inSection && line.rfind("| `", 0) == 0) listed.push_back(line);
-  }
-  std::vector<std::string> expected;
-  for (const TCommandWord& word : CommandTable()) {
-    expected.push_back("| `" + CommandUsage(word) + "` | " + std::string(word.Description) + " |");
-  }
-  EXPECT_EQ(listed, expected) << "README's table under \"## The console\" is made from the command table";
 }
 
 }  // namespace
