@@ -103,13 +103,13 @@ class TMainForm : public TForm {
   bool svReadyStart = false;               // a new game waits for its first turn or PAUSE
   std::array<std::int8_t, 3> TurnQueue{};  // directions, oldest first
   int iQueuedTurns = 0;
-  bool bWaiting = false;        // the game set up waits for its first turn
-  bool bGameOverShown = false;  // the Game Over panel is up
-  TCell CrashCell;              // the cell the serpent ran into last
-  std::string szPlayedMaze;     // the maze file the board was last read from
-  bool svConsoleFocus = false;  // the open console holds the keyboard and the game's clock
-  bool svMenuKeys = false;      // bound keys, Escape and the pickers work while a control holds the focus
-  bool svOverlays = false;      // the controls layer's panels, lines, marks and numbers over the picture
+  bool bWaiting = false;          // the game set up waits for its first turn
+  bool bGameOverShown = false;    // the Game Over panel is up
+  TCell CrashCell;                // the cell the serpent ran into last
+  std::string szPlayedMaze;       // the maze file the board was last read from
+  bool svConsoleFocus = false;    // the open console holds the keyboard and the game's clock
+  bool svMenuKeys = false;        // bound keys, Escape and the pickers work while a control holds the focus
+  bool svOverlays = false;        // the controls layer's panels, lines, marks and numbers over the picture
   std::int32_t iPlayedLevel = 0;  // the level of the game that ended last
 
   // Also prints every line written to the memo on standard output.

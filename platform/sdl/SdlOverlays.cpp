@@ -132,9 +132,9 @@ void DrawArrow(ImDrawList& list, const TOverlayArrow& arrow, float ox, float oy,
 // The points rise a cell's height over their time and fade in the last third.
 void DrawPoints(ImDrawList& list, const TOverlayPoints& points, float ox, float oy, float scale, TSdlFonts& fonts,
                 std::uint64_t nowMs) {
-  const float t = std::clamp(static_cast<float>(nowMs - std::min(nowMs, points.StartMs)) /
-                                 static_cast<float>(TOverlays::kPointsMs),
-                             0.0f, 1.0f);
+  const float t =
+      std::clamp(static_cast<float>(nowMs - std::min(nowMs, points.StartMs)) / static_cast<float>(TOverlays::kPointsMs),
+                 0.0f, 1.0f);
   const float alpha = t < 2.0f / 3.0f ? 1.0f : (1.0f - t) * 3.0f;
   ImFont* font = fonts.Font(kPointsPixels, true);
   const float edge = static_cast<float>(points.Cell.bottom - points.Cell.top) * scale;

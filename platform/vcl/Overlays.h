@@ -34,15 +34,15 @@ struct TOverlayLine {
 
 // An arrow over a cell's edge, pointing out of the cell.
 struct TOverlayArrow {
-  RECT Cell{};         // picture coordinates
-  int Direction = 0;   // 0 up, 1 down, 2 left, 3 right
+  RECT Cell{};        // picture coordinates
+  int Direction = 0;  // 0 up, 1 down, 2 left, 3 right
   bool operator==(const TOverlayArrow&) const = default;
 };
 
 // Points won, rising from a cell and fading.
 struct TOverlayPoints {
   std::string Text;
-  RECT Cell{};              // picture coordinates
+  RECT Cell{};                // picture coordinates
   std::uint64_t StartMs = 0;  // loop clock time it appeared
   bool operator==(const TOverlayPoints&) const = default;
 };

@@ -205,10 +205,10 @@ TEST_F(PlayerAidsTest, AReadyGameMovesOnlyFromItsFirstTurnOrPause) {
     TCell Head;  // one move later
   };
   const TCase cases[] = {
-      {0, "+UP", true, {4, 5}},     {2, "+UP", true, {4, 5}},     {0, "+LEFT", true, {3, 6}},
-      {2, "+LEFT", true, {3, 6}},   {0, "PAUSE", true, {3, 6}},   {2, "PAUSE", true, {3, 6}},
-      {0, "+RIGHT", true, {5, 6}},  {2, "+RIGHT", true, {5, 6}},  {2, "SHOW_MENU", false, {4, 6}},
-      {0, "+DOWN", true, {4, 7}},   {2, "+DOWN", true, {4, 7}},
+      {0, "+UP", true, {4, 5}},    {2, "+UP", true, {4, 5}},    {0, "+LEFT", true, {3, 6}},
+      {2, "+LEFT", true, {3, 6}},  {0, "PAUSE", true, {3, 6}},  {2, "PAUSE", true, {3, 6}},
+      {0, "+RIGHT", true, {5, 6}}, {2, "+RIGHT", true, {5, 6}}, {2, "SHOW_MENU", false, {4, 6}},
+      {0, "+DOWN", true, {4, 7}},  {2, "+DOWN", true, {4, 7}},
   };
   for (const TCase& c : cases) {
     const std::string name = std::to_string(c.Queue) + " " + c.Start;
@@ -268,8 +268,9 @@ TEST_F(PlayerAidsTest, OverlaysFollowTheGameAndNameTheBoundKeys) {
   const TOverlayPanel ready = form->Overlays.Panel();
   EXPECT_EQ(ready.Kind, TOverlayKind::Ready);
   EXPECT_EQ(ready.Title, "Ready");
-  EXPECT_EQ(ready.Lines, (std::vector<std::string>{"Arrows or WASD  steer", "the first turn, any way, starts the game",
-                                                   "eat the apples; the golden egg is worth more the sooner it is eaten"}));
+  EXPECT_EQ(ready.Lines,
+            (std::vector<std::string>{"Arrows or WASD  steer", "the first turn, any way, starts the game",
+                                      "eat the apples; the golden egg is worth more the sooner it is eaten"}));
   ASSERT_TRUE(form->Overlays.Arrow()) << "the way the serpent will go";
   EXPECT_EQ(form->Overlays.Arrow()->Cell, (RECT{190, 270, 225, 305}));
   EXPECT_EQ(form->Overlays.Arrow()->Direction, DirectionCode(TDirection::Left));
@@ -287,7 +288,8 @@ TEST_F(PlayerAidsTest, OverlaysFollowTheGameAndNameTheBoundKeys) {
   Run("BIND Left +LEFT");
   Run("BIND Right +RIGHT");
   Run("BIND F5 SHOW_MENU");
-  EXPECT_EQ(form->Overlays.Hints().Text, "Left Right  steer   F5  resume   `~  console") << "a game waits behind the menu";
+  EXPECT_EQ(form->Overlays.Hints().Text, "Left Right  steer   F5  resume   `~  console")
+      << "a game waits behind the menu";
   Run("SHOW_MENU");
   Run("PAUSE");
   EXPECT_EQ(form->Overlays.Panel().Lines, std::vector<std::string>{"F5  menu"});
