@@ -27,7 +27,7 @@ cases=(
   "a header beside the includer|pass|engine/E_DDSurface.cpp<<#include \"E_DDraw.h\""
   "a header of a library the target links|pass|game/Rules.cpp<<#include \"../sound/WaveSound2.h\""
   "the fakes in the game|game/Rules.cpp:NN: includes platform/fake/FakeDisplay.h: no library in platform/fake/ is linked by vipla_game|game/Rules.cpp<<#include \"platform/fake/FakeDisplay.h\""
-  "a library the test does not link|tests/vcl/FocusTest.cpp:NN: includes game/MainForm.h: no library in game/ is linked by vcl_tests|tests/vcl/FocusTest.cpp<<#include \"game/MainForm.h\""
+  "a library the test does not link|tests/vcl/ControlsTest.cpp:NN: includes game/MainForm.h: no library in game/ is linked by vcl_tests|tests/vcl/ControlsTest.cpp<<#include \"game/MainForm.h\""
   "an include leaving the tree|engine/E_DDraw.cpp:NN: includes a file outside the source tree|engine/E_DDraw.cpp<<#include \"../../../etc/hostname\""
   "SDL in the game|game/Rules.cpp:NN: includes SDL2/SDL.h: PkgConfig::SDL2 is not linked by vipla_game|game/Rules.cpp<<#include <SDL2/SDL.h>"
   "ImGui in the form library|platform/vcl/Forms.cpp:NN: includes imgui.h: PkgConfig::IMGUI is not linked by vipla_vcl|platform/vcl/Forms.cpp<<#include <imgui.h>"
