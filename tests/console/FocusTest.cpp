@@ -282,14 +282,9 @@ TEST(DialogKeys, ALetterPressesTheButtonItMarksOnlyWhileTheFocusedControlTakesNo
     const char* EditText;
   };
   const Case cases[] = {
-      {"NewGameB", 'l', {"LevelB"}, ""},
-      {"LOkB", 'X', {"ExitB"}, ""},
-      {"LevelTB", 'n', {"NewGameB"}, ""},
-      {"NewGameB", 'q', {}, ""},
-      {"C_Edit", 'l', {}, "l"},
-      {"MazeList", 'x', {}, ""},
-      {"C_Memo", 'x', {}, ""},
-      {"form", 'n', {}, ""},  // the form takes no characters: its keys come as keys
+      {"NewGameB", 'l', {"LevelB"}, ""}, {"LOkB", 'X', {"ExitB"}, ""}, {"LevelTB", 'n', {"NewGameB"}, ""},
+      {"NewGameB", 'q', {}, ""},         {"C_Edit", 'l', {}, "l"},     {"MazeList", 'x', {}, ""},
+      {"C_Memo", 'x', {}, ""},           {"form", 'n', {}, ""},  // the form takes no characters: its keys come as keys
   };
   for (const Case& c : cases) {
     TFocusForm f;

@@ -105,8 +105,9 @@ const std::vector<std::string> kFocusOnTheWindow{"+SVTURNQUEUE", "0", "+SVREADYS
 
 TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
   // The menu goes before the window shows: the keys are the window's, not a button's.
-  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "3", "+NEW_GAME", "+SHOW_MENU"});
-  game->Key("Right");  // the serpent starts going left
+  // Without a ready start the game runs at once: the serpent goes left, and Right is its reverse.
+  Start({"+SVREADYSTART", "0", "+SZMAZENAME", "Open.maz", "+LEVEL", "3", "+NEW_GAME", "+SHOW_MENU"});
+  game->Key("Right");
   ASSERT_TRUE(WaitCount("Invalid", 1)) << Printed();
   auto before = game->Screenshot();
   ASSERT_TRUE(before);

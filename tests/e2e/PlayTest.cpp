@@ -305,6 +305,23 @@ TEST(Launch, WithoutADisplayItSaysSoAndEnds) {
   }
 }
 
+TEST(Launch, ByItsPathFromAnEmptyFolderItRunsInItsOwnAndPlaysWithTheShippedKeys) {
+  const test::TTempFolder empty("vipla-elsewhere");
+  e2e::TGameProcess game(kBin + "/vipla", {"+SVSHOWMOVES", "1"}, empty.Path().string(), {{"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(game.WaitForLine("svShowMoves: 1", 10s)) << game.ErrorText();
+  EXPECT_EQ(game.CountLines("Execing CONFIG.CFG"), 1);
+  EXPECT_TRUE(game.WaitForErrorText("running in the program's folder", 2s)) << game.ErrorText();
+  ASSERT_FALSE(game.WindowId().empty());
+  game.Key("Return");  // New Game has the keys
+  ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
+  game.Key("Up");  // the first turn, by its shipped binding
+  ASSERT_TRUE(game.WaitForLine("Up", 10s));
+  game.Key("Left");
+  ASSERT_TRUE(game.WaitForLine("Left", 10s));
+  EXPECT_EQ(game.CountLines("Game Over"), 0);
+  EXPECT_TRUE(fs::is_empty(empty.Path())) << "nothing written where it was started";
+}
+
 TEST(Launch, HelpVersionAndMistakesAnswerWithoutAWindow) {
   std::string out;
   EXPECT_EQ(e2e::Run("'" + kBin + "/vipla' --help", &out), 0);

@@ -203,8 +203,9 @@ class DrawingTest : public testing::Test {
  protected:
   DrawingTest() {
     Display.SetDesktop({1024, 768, 32});
-    testbmp::TPicture back{kPictureWidth, kPictureHeight,
-                           std::vector<COLORREF>(static_cast<std::size_t>(kPictureWidth) * kPictureHeight, kBackground)};
+    testbmp::TPicture back{
+        kPictureWidth, kPictureHeight,
+        std::vector<COLORREF>(static_cast<std::size_t>(kPictureWidth) * kPictureHeight, kBackground)};
     Form.DDScene7->BackgroundBitmap = testbmp::WriteBmp("drawing-back.bmp", back, 24);
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/kernel/PictureSize.h"
+#include "platform/sdl/SdlScaler.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
@@ -67,12 +68,13 @@ TEST(WindowToPicture, ClicksMapThroughTheSameScaleAndBarsTakeNone) {
   // A drag let go in a bar ends at the picture's nearest edge.
   int x = 0;
   int y = 0;
-  ASSERT_TRUE(
-      sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, kPictureWidth, kPictureHeight), 100, 540, x, y, true));
+  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080},
+                                   sdl::FitPicture({1920, 1080}, kPictureWidth, kPictureHeight), 100, 540, x, y, true));
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 300);
-  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, kPictureWidth, kPictureHeight), 1900, 2000, x,
-                                   y, true));
+  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080},
+                                   sdl::FitPicture({1920, 1080}, kPictureWidth, kPictureHeight), 1900, 2000, x, y,
+                                   true));
   EXPECT_EQ(x, 799);
   EXPECT_EQ(y, 599);
 }
