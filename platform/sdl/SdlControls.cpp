@@ -15,7 +15,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace sdl {

@@ -12,7 +12,7 @@
 
 #include "platform/sdl/SdlApp.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/Application.h"
 
 namespace {
 
