@@ -12,10 +12,10 @@
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlImGuiRenderer.h"
 #include "platform/sdl/SdlOverlays.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/Application.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace sdl {
