@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/LaunchArguments.h"
+#include "console/KeyComs.h"
 #include "game/MainForm.h"
 #include "platform/ddraw/Display.h"
 #include "platform/kernel/Module.h"
@@ -15,6 +16,7 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlEvents.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -39,6 +41,8 @@ void RunGame(const TLaunchArguments& launch) {
     application.Title = "Vipla";
     TMainForm* MainForm = nullptr;
     application.CreateForm(MainForm);
+    // A page leaves the browser the keys bound to nothing.
+    sdl::SetKeyInUse([MainForm](WORD key) { return !Trim(MainForm->KeyComs->GetCommand(key)).empty(); });
     for (const std::string& line : launch.CommandLines) {
       application.Guard([MainForm, &line] { MainForm->ExecCommand(line, true); });
     }
@@ -48,6 +52,7 @@ void RunGame(const TLaunchArguments& launch) {
     application.Run();
     kernel::TraceQuit("loop ended");
   });
+  sdl::SetKeyInUse(nullptr);
 }
 
 }  // namespace

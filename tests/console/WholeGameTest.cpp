@@ -142,7 +142,7 @@ TEST_F(WholeGameTest, EveryBindingOfTheShippedScriptFitsItsSlot) {
   EXPECT_EQ(form.KeyComs->GetCommand(112), "HELP") << "F1";
 }
 
-TEST_F(WholeGameTest, TheShippedScriptPlaysWithAController) {
+TEST_F(WholeGameTest, TheShippedScriptPlaysWithAControllerAndBySwipes) {
   form.ExecCommand("EXEC CONFIG.CFG", false);
   struct Case {
     const char* Key;
@@ -152,6 +152,7 @@ TEST_F(WholeGameTest, TheShippedScriptPlaysWithAController) {
       {"PadUp", "+UP"},          {"PadDown", "+DOWN"},       {"PadLeft", "+LEFT"},       {"PadRight", "+RIGHT"},
       {"PadLStickUp", "+UP"},    {"PadLStickDown", "+DOWN"}, {"PadLStickLeft", "+LEFT"}, {"PadLStickRight", "+RIGHT"},
       {"PadStart", "SHOW_MENU"}, {"PadA", "NEW_GAME"},       {"PadBack", "PAUSE"},
+      {"SwipeUp", "+UP"},        {"SwipeDown", "+DOWN"},     {"SwipeLeft", "+LEFT"},     {"SwipeRight", "+RIGHT"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(form.KeyComs->Bind(std::string(c.Key), ""), std::string(c.Key) + " " + c.Command);
