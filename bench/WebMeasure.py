@@ -39,13 +39,17 @@ FRAME_PROBE = """
 def sizes():
     print("files (bytes, gzipped -9):")
     total = 0
-    for name in ("vipla.wasm", "vipla.js", "vipla.data", "vipla.html"):
+    names = ["vipla.wasm", "vipla.js", "vipla.data", "vipla.html"]
+    # The offline copy's worker, the manifest and its icons, where the build has them.
+    names += [n for n in ("sw.js", "vipla.webmanifest", "icon-192.png", "icon-512.png")
+              if os.path.exists(os.path.join(SITE, n))]
+    for name in names:
         with open(os.path.join(SITE, name), "rb") as f:
             data = f.read()
         packed = len(gzip.compress(data, 9))
         total += packed
-        print(f"  {name:11} {len(data):>9}  {packed:>9}")
-    print(f"  {'in all':11} {'':>9}  {total:>9}")
+        print(f"  {name:17} {len(data):>9}  {packed:>9}")
+    print(f"  {'in all':17} {'':>9}  {total:>9}")
 
 
 def page_with_probe(browser):

@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,5 +94,9 @@ int main(int argc, char** argv) {
   TMainForm::StartOptions.MemoToStdout = true;
   RunGame(launch);
   kernel::TraceQuit("form gone");
+#ifdef __EMSCRIPTEN__
+  // A main that waited for events (ASYNCIFY) returns to nobody: the page learns of the end from exit.
+  std::exit(0);
+#endif
   return 0;
 }

@@ -109,7 +109,9 @@ configure_build_install() {  # NAME SOURCE_FOLDER CMAKE_ARGS...
 # ---------------------------------------------------------------- the cache
 
 cache_key() {
-  { cat "$self"; emcc --version 2>/dev/null | head -1; } | sha256sum | cut -c1-16
+  local version
+  version=$(emcc --version 2>/dev/null || true)
+  { cat "$self"; echo "${version%%$'\n'*}"; } | sha256sum | cut -c1-16
 }
 cache=""
 if [ "$cache_root" != off ]; then cache=$cache_root/$(cache_key); fi
@@ -128,7 +130,7 @@ restore_from_cache() {
   rm -rf "$prefix"
   mkdir -p "$deps"
   cp -a "$cache/prefix" "$prefix"
-  grep -rlF --include='*.pc' --include='*.cmake' --include='*-config' "$old" "$prefix" |
+  { grep -rlF --include='*.pc' --include='*.cmake' --include='*-config' "$old" "$prefix" || true; } |
     while IFS= read -r file; do sed -i "s|$old|$prefix|g" "$file"; done
   echo "web-deps: taken from the cache $cache"
 }

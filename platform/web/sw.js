@@ -6,7 +6,7 @@ var CACHE = 'vipla-' + VERSION;
 
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {
-    return cache.addAll(FILES.map(function(name) { return new Request(name, { cache: 'reload' }); }));
+    return cache.addAll(FILES.map(function(name) { return new Request(name, { cache: 'no-cache' }); }));
   }).then(function() { return self.skipWaiting(); }));
 });
 

@@ -315,6 +315,8 @@ class Page:
             self.key("Space" if ch == " " else ch)
 
     def click(self, x, y):
+        # The pointer comes to the place first, as a mouse does: the page learns where it is from the move.
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
 
@@ -324,7 +326,8 @@ class Page:
         """The page's size in CSS pixels, its device pixel ratio, and a phone's touch screen or not."""
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch})
-        self.send("Emulation.setTouchEmulationEnabled", {"enabled": touch, "maxTouchPoints": 5 if touch else 0})
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5} if touch else
+                  {"enabled": False})
 
     def touch(self, points, hold=0.0):
         """One finger down at the first point, through the others, up at the last (CSS pixels)."""
