@@ -521,8 +521,8 @@ class BrowserTest(unittest.TestCase):
         self.page.send("Page.navigate", {"url": server.url("vipla.html")})
         shown = wait_until(lambda: self.page.evaluate(
             "(() => { const p = document.getElementById('progress');"
-            " const m = /([0-9.]+) of ([0-9.]+) MB/.exec(p.textContent);"
-            " return !p.hidden && m && +m[1] > 0 && +m[1] < +m[2] && !Module.calledRun ? p.textContent : null; })()"),
+            " const m = p && /([0-9.]+) of ([0-9.]+) MB/.exec(p.textContent);"
+            " return m && !p.hidden && +m[1] > 0 && +m[1] < +m[2] && !Module.calledRun ? p.textContent : null; })()"),
             30, "the progress bar part way")
         self.assertRegex(shown, r"Loading Vipla… [0-9.]+ of [0-9.]+ MB")
         self.page.wait_for_line("Execing CONFIG.CFG", timeout=60)
