@@ -34,3 +34,8 @@ constexpr bool AreOpposite(int a, int b) {
   const auto valid = [](int d) { return d >= DirectionCode(TDirection::Up) && d <= DirectionCode(TDirection::Right); };
   return valid(a) && valid(b) && (a ^ 1) == b;
 }
+
+// Where a new game's serpent starts, and the way it first goes.
+constexpr int kStartCol = 4;
+constexpr int kStartRow = 6;
+constexpr std::int8_t kStartDirection = DirectionCode(TDirection::Left);

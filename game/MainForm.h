@@ -107,6 +107,8 @@ class TMainForm : public TForm {
   bool bGameOverShown = false;  // the Game Over panel is up
   TCell CrashCell;              // the cell the serpent ran into last
   std::string szPlayedMaze;     // the maze file the board was last read from
+  bool svConsoleFocus = false;  // the open console holds the keyboard and the game's clock
+  bool svMenuKeys = false;      // bound keys, Escape and the pickers work while a control holds the focus
 
   // Also prints every line written to the memo on standard output.
   bool bMemoToStdout = false;
@@ -163,8 +165,13 @@ class TMainForm : public TForm {
   void CKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void CKeyPress(TObject* Sender, char& Key);
   void MenuClick(TObject* Sender);
-  // Shows the console panel; its memo takes over from the notify lines.
+  // Shows the console panel; its memo takes over from the notify lines. With
+  // svConsoleFocus the edit box takes the keyboard and the game's clock waits.
   void OpenConsole();
+  // Hides it; the keyboard goes back to what held it before the console took it.
+  void CloseConsole();
+  // SHOW_MENU showed the menu: with svMenuKeys its first button takes the keyboard.
+  void MenuShown();
 
   // Writes a line as the newest of the memo.
   void WriteMemo(const std::string& line);
@@ -180,7 +187,14 @@ class TMainForm : public TForm {
  private:
   bool FirstFloor(TCell& cell) const;
 
+  // The group box of the picker holding the focused control, or null.
+  TGroupBox* FocusedPicker() const;
+  // Hides a picker without applying it; the focus goes back to its button.
+  void CancelPicker(TGroupBox* picker);
+
   std::mt19937 fRandom;
+  TControl* fFocusBeforeConsole = nullptr;  // what held the keyboard when the console took it
+  bool fConsoleTookFocus = false;
   std::vector<TRunningScript> fScriptChain;                   // scripts running now, outermost first
   std::map<std::pair<int, std::string>, float> fSessionBest;  // (level, maze file) -> score; memory only
 };

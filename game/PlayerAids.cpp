@@ -195,6 +195,8 @@ void TMainForm::RefreshOverlays() {
              {steer.empty() ? "+UP +LEFT +DOWN +RIGHT in the console steer" : steer + "  steer",
               "the first turn starts the game"},
              kTopArea};
+  } else if (bPlaying && !menuShown && Clock->Enabled() && Clock->Held()) {
+    panel = {TOverlayKind::Paused, "Paused", {"the game goes on when the console closes"}, kTopArea};
   } else if (bPlaying && !menuShown && !Clock->Enabled()) {
     panel = {TOverlayKind::Paused,
              "Paused",
@@ -209,7 +211,9 @@ void TMainForm::RefreshOverlays() {
   TOverlayLine hints;
   if (menuShown) {
     const std::string steer = SteerKeys(ConsoleLink->KeyBindings());
-    hints.Text = KeyLine(ConsoleLink->KeyBindings(), {{"PAUSE", "pause"}, {"SHOW_MENU", "menu"}});
+    // A game under way waits behind the menu until Escape brings it back.
+    const bool waitingGame = bPlaying && !bWaiting && !bGameOverShown;
+    hints.Text = KeyLine(ConsoleLink->KeyBindings(), {{"PAUSE", "pause"}, {"SHOW_MENU", waitingGame ? "resume" : "menu"}});
     if (!steer.empty()) hints.Text = steer + "  steer" + (hints.Text.empty() ? "" : "   ") + hints.Text;
     hints.Text += (hints.Text.empty() ? "" : "   ") + std::string("`~  console");
     const std::string help = KeyLine(ConsoleLink->KeyBindings(), {{"HELP", "help"}});

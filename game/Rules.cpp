@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kStartCol = 4;
-constexpr int kStartRow = 6;
-constexpr std::int8_t kStartDirection = DirectionCode(TDirection::Left);  // the way the first serpent goes
 constexpr int kFoodTries = 50;
 constexpr int kBonusTries = 20;
 constexpr std::int32_t kBonusLife = 20;

@@ -276,6 +276,22 @@ void TForm::DispatchMouseWheel(int X, int Y, int Delta) {
   }
 }
 
+bool TForm::ControlUsesKey(WORD Key, TShiftState Shift) const {
+  const TControl* control = fActiveControl;
+  if (control == nullptr) return false;
+  if (PadNavigationOf(Key).Key != 0) return PadNavigationOf(Key).Key != VK_ESCAPE;
+  if (control->WantsKey(Key, Shift)) return true;
+  switch (Key) {
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_SPACE: return true;
+    default: break;
+  }
+  if (IsScrollingKey(Key)) return true;
+  if (IsLetterOrDigit(Key)) return control->WantsChars() || FindAccelerated(this, static_cast<char>(Key)) != nullptr;
+  return false;
+}
+
 TControl* TForm::ControlAt(int X, int Y) const { return Hit(const_cast<TForm*>(this), X, Y); }
 
 void TForm::DoCreate() {
@@ -372,7 +388,7 @@ void TApplication::FireDueTimers() {
     if (fTerminated) return;
     const auto& live = TTimer::All();
     if (std::find(live.begin(), live.end(), timer) == live.end()) continue;
-    if (!timer->Enabled() || timer->Interval() == 0 || !timer->OnTimer) continue;
+    if (!timer->Running() || timer->Interval() == 0 || !timer->OnTimer) continue;
     std::uint64_t now = vcl::NowMs();
     if (now < timer->DueAt()) continue;
     timer->Rearm(now);
@@ -391,7 +407,7 @@ int TApplication::NextWakeMs() const {
   std::uint64_t now = vcl::NowMs();
   std::uint64_t wait = UINT64_MAX;
   for (const TTimer* timer : TTimer::All()) {
-    if (!timer->Enabled() || timer->Interval() == 0 || !timer->OnTimer) continue;
+    if (!timer->Running() || timer->Interval() == 0 || !timer->OnTimer) continue;
     wait = std::min(wait, timer->DueAt() > now ? timer->DueAt() - now : 0);
   }
   if (fMainForm != nullptr && fMainForm->ShowNotifyLines) {

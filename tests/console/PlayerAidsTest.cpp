@@ -285,7 +285,7 @@ TEST_F(PlayerAidsTest, OverlaysFollowTheGameAndNameTheBoundKeys) {
   Run("BIND Left +LEFT");
   Run("BIND Right +RIGHT");
   Run("BIND F5 SHOW_MENU");
-  EXPECT_EQ(form->Overlays.Hints().Text, "Left Right  steer   F5  menu   `~  console");
+  EXPECT_EQ(form->Overlays.Hints().Text, "Left Right  steer   F5  resume   `~  console") << "a game waits behind the menu";
   Run("SHOW_MENU");
   Run("PAUSE");
   EXPECT_EQ(form->Overlays.Panel().Lines, std::vector<std::string>{"F5  menu"});
