@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/LaunchArguments.h"
 #include "console/KeyComs.h"
+#include "game/LaunchArguments.h"
 #include "game/MainForm.h"
 #include "platform/ddraw/Display.h"
 #include "platform/kernel/Module.h"

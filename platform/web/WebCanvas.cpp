@@ -118,8 +118,8 @@ bool TSdlWindow::RepaintCanvas(const RECT& r) {
   if (all || overlay) {
     Put(*surface, {0, 0, surface->w, surface->h});
   } else if (changed.right > changed.left) {
-    Put(*surface, {changed.left * k, changed.top * k, (changed.right - changed.left) * k,
-                   (changed.bottom - changed.top) * k});
+    Put(*surface,
+        {changed.left * k, changed.top * k, (changed.right - changed.left) * k, (changed.bottom - changed.top) * k});
   }
   fOverlayDrawn = overlay;
   fRepaintAll = false;

@@ -153,8 +153,8 @@ TEST_F(WholeGameTest, TheShippedScriptPlaysWithAControllerAndBySwipes) {
   const Case cases[] = {
       {"PadUp", "+UP"},          {"PadDown", "+DOWN"},       {"PadLeft", "+LEFT"},       {"PadRight", "+RIGHT"},
       {"PadLStickUp", "+UP"},    {"PadLStickDown", "+DOWN"}, {"PadLStickLeft", "+LEFT"}, {"PadLStickRight", "+RIGHT"},
-      {"PadStart", "SHOW_MENU"}, {"PadA", "NEW_GAME"},       {"PadBack", "PAUSE"},
-      {"SwipeUp", "+UP"},        {"SwipeDown", "+DOWN"},     {"SwipeLeft", "+LEFT"},     {"SwipeRight", "+RIGHT"},
+      {"PadStart", "SHOW_MENU"}, {"PadA", "NEW_GAME"},       {"PadBack", "PAUSE"},       {"SwipeUp", "+UP"},
+      {"SwipeDown", "+DOWN"},    {"SwipeLeft", "+LEFT"},     {"SwipeRight", "+RIGHT"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(form.KeyComs->Bind(std::string(c.Key), ""), std::string(c.Key) + " " + c.Command);
