@@ -275,27 +275,30 @@ class BrowserTest(unittest.TestCase):
         return sum(1 for x, y in points if now.at(x, y) != before.at(x, y))
 
     def test_every_pixel_ratio_fills_the_page_and_clicks_land_on_what_is_seen(self):
-        for ratio in (1, 1.25, 2, 3):
+        # One game while the window and its ratio change under it. (Chromium's emulation tells the
+        # page of a new ratio only with a new size, so each step changes both.)
+        self.start()
+        for width, height, ratio in ((1024, 700, 1), (1100, 760, 1.25), (1024, 700, 2), (1100, 760, 3)):
             with self.subTest(ratio=ratio):
-                self.page.emulate(1024, 700, ratio)
-                self.start()
-                wait_until(lambda: self.fills(1024, 700), 10, f"the picture filling the page at ratio {ratio}")
+                self.page.emulate(width, height, ratio)
+                wait_until(lambda: self.fills(width, height), 10, f"the picture filling the page at ratio {ratio}")
                 # No dark corner: the picture's corners and middle show the picture.
-                shot = picture_of(self.page)
-                for x, y in ((3, 3), (796, 3), (3, 540), (796, 540), (400, 300)):  # the page's status line is lower
-                    self.assertGreater(max(shot.at(x, y)), 10, f"picture pixel {x},{y} at ratio {ratio}")
+                wait_until(lambda: all(max(picture_of(self.page).at(x, y)) > 10 for x, y in
+                                       ((3, 3), (796, 3), (3, 540), (796, 540), (400, 300))),  # the status line is lower
+                           10, f"the picture's corners at ratio {ratio}")
                 for name, area in (("Level", self.LEVEL_PICKER), ("Maze", self.MAZE_PICKER)):
                     before = picture_of(self.page)
                     self.page.click(*before.to_page(*self.BUTTONS[name]))
                     wait_until(lambda: self.shows_in(area, before) > 40, 10, f"the {name} picker at ratio {ratio}")
-                seen = len(self.page.console())
-                self.page.click(*picture_of(self.page).to_page(*self.BUTTONS["New Game"]))
-                self.page.wait_for_line("^Starting New Game", after=seen)
-                self.page.key("Escape")  # the menu back, the keys still on the game
-                before = picture_of(self.page)
-                self.page.click(*before.to_page(*self.BUTTONS["Exit"]))
-                wait_until(lambda: not self.page.evaluate("document.getElementById('ended').hidden"), 10,
-                           f"Exit at ratio {ratio}")
+                    self.page.click(*before.to_page(*self.BUTTONS[name]))
+                    wait_until(lambda: self.shows_in(area, before) < 3, 10, f"the {name} picker to go at ratio {ratio}")
+        seen = len(self.page.console())
+        self.page.click(*picture_of(self.page).to_page(*self.BUTTONS["New Game"]))
+        self.page.wait_for_line("^Starting New Game", after=seen)
+        self.page.key("Escape")  # the menu back, the keys still on the game
+        before = picture_of(self.page)
+        self.page.click(*before.to_page(*self.BUTTONS["Exit"]))
+        wait_until(lambda: not self.page.evaluate("document.getElementById('ended').hidden"), 10, "Exit")
 
     def test_exit_shows_the_ended_page_which_offers_to_play_again(self):
         self.start("+QUIT")
