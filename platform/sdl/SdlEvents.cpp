@@ -194,9 +194,8 @@ bool TSdlEventSource::TranslateTouch(const SDL_Event& e, vcl::TInputEvent& event
       // SDL's mouse press for the same finger has reached the form already.
       const TForm* form = Application != nullptr ? Application->MainForm() : nullptr;
       fTouch.Down(e.tfinger.fingerId, x, y, now);
-      if (form != nullptr && SDL_GetNumTouchFingers(e.tfinger.touchId) <= 1) {
-        fTapOnBoard = form->ActiveControl() == nullptr && form->ControlAt(x, y) == nullptr;
-      }
+      fTapOnBoard = form != nullptr && SDL_GetNumTouchFingers(e.tfinger.touchId) <= 1 &&
+                    form->ActiveControl() == nullptr && form->ControlAt(x, y) == nullptr;
       return false;
     }
     case SDL_FINGERMOTION: result = fTouch.Move(e.tfinger.fingerId, x, y); break;
