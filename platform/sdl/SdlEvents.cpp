@@ -108,6 +108,8 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
       // Alt and Ctrl combinations are commands, not typing (AltGr still types).
       if ((fModifiers & (KMOD_LALT | KMOD_CTRL)) != 0) return false;
       if (std::exchange(fDropText, false)) return false;
+      // The text of a consumed key may come after the key was handled (a page gets it as an event of its own).
+      if (fSwallowed != 0 && fSwallowed == fLastKey) return false;
       // Into 8-bit text: iconv skips what Latin-1 cannot hold and stops at a cut sequence.
       const std::unique_ptr<char, decltype(&SDL_free)> latin1(
           SDL_iconv_string("ISO-8859-1", "UTF-8", e.text.text, std::strlen(e.text.text) + 1), SDL_free);

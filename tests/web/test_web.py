@@ -470,7 +470,7 @@ class BrowserTest(unittest.TestCase):
           window.pressPad = (button, down) => { pad.buttons[button] = {pressed: down, value: down ? 1 : 0}; };
           navigator.getGamepads = () => [pad];
         })();"""
-    PAD_A, PAD_UP, PAD_DOWN, PAD_RIGHT = 0, 12, 13, 15
+    PAD_A, PAD_B, PAD_UP, PAD_DOWN, PAD_RIGHT = 0, 1, 12, 13, 15
 
     def tap_pad(self, button):
         self.page.evaluate(f"pressPad({button}, true)")
@@ -480,11 +480,13 @@ class BrowserTest(unittest.TestCase):
     def test_a_controller_works_the_menu_and_ready_with_short_taps_and_steers(self):
         self.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": self.PAD})
         self.start("--seed", "7", "+SZMAZENAME", "Open.maz", "+LEVEL", "2", "+SVSHOWMOVES", "1")
-        # Down moves the focus from New Game to Level, A presses it.
+        # Down moves the focus from New Game to Level, A presses it, B backs out of the picker.
         before = picture_of(self.page)
         self.tap_pad(self.PAD_DOWN)
         self.tap_pad(self.PAD_A)
         wait_until(lambda: self.shows_in(self.LEVEL_PICKER, before) > 40, 10, "the level picker")
+        self.tap_pad(self.PAD_B)
+        wait_until(lambda: self.shows_in(self.LEVEL_PICKER, before) < 3, 10, "the level picker to go")
         self.tap_pad(self.PAD_UP)
         seen = len(self.page.console())
         self.tap_pad(self.PAD_A)
