@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SdlScaler.h"
 
 namespace {
 

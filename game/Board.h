@@ -8,6 +8,11 @@
 constexpr int kBoardCols = 20;
 constexpr int kBoardRows = 12;
 
+// Where the board is drawn on the scene (pixels, at every resolution), and the edge of every tile bitmap.
+constexpr std::int32_t kBoardLeft = 50;
+constexpr std::int32_t kBoardTop = 60;
+constexpr std::int32_t kTileEdge = 35;
+
 // A grid of cell values, indexed [row][column]; 12 rows of 20 columns.
 using TBoardGrid = std::array<std::array<std::int32_t, kBoardCols>, kBoardRows>;
 

@@ -103,12 +103,14 @@ class TMainForm : public TForm {
   bool svReadyStart = false;               // a new game waits for its first turn or PAUSE
   std::array<std::int8_t, 3> TurnQueue{};  // directions, oldest first
   int iQueuedTurns = 0;
-  bool bWaiting = false;        // the game set up waits for its first turn
-  bool bGameOverShown = false;  // the Game Over panel is up
-  TCell CrashCell;              // the cell the serpent ran into last
-  std::string szPlayedMaze;     // the maze file the board was last read from
-  bool svConsoleFocus = false;  // the open console holds the keyboard and the game's clock
-  bool svMenuKeys = false;      // bound keys, Escape and the pickers work while a control holds the focus
+  bool bWaiting = false;          // the game set up waits for its first turn
+  bool bGameOverShown = false;    // the Game Over panel is up
+  TCell CrashCell;                // the cell the serpent ran into last
+  std::string szPlayedMaze;       // the maze file the board was last read from
+  bool svConsoleFocus = false;    // the open console holds the keyboard and the game's clock
+  bool svMenuKeys = false;        // bound keys, Escape and the pickers work while a control holds the focus
+  bool svOverlays = false;        // the controls layer's panels, lines, marks and numbers over the picture
+  std::int32_t iPlayedLevel = 0;  // the level of the game that ended last
 
   // Also prints every line written to the memo on standard output.
   bool bMemoToStdout = false;
@@ -140,10 +142,14 @@ class TMainForm : public TForm {
   void ReadyNewGame();
   // Called by the move that ends the game, with the cell the head ran into.
   void ShowGameOver(TCell crash);
+  // Called by the move that eats the golden egg, with its cell and the points it gave.
+  void ShowPoints(TCell cell, float points);
   // The best score of this session at a level on a maze file; 0 when none.
   float SessionBest(int level, const std::string& maze) const;
   // Brings the overlays over the picture in line with the game and the key bindings.
   void RefreshOverlays();
+  // A board cell in picture pixels, at the tiles' size.
+  RECT CellRect(TCell cell) const;
 
   // ---- Start-up and board drawing (game/) ----
   // Makes the game's components (sound, clock, display, scene); called by the constructor.

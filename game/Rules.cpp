@@ -80,8 +80,10 @@ void TMainForm::StepSerpent() {
       fScore += static_cast<float>(iLevel);
     } else {
       // Formed in 64 bits: a level near the lowest int would wrap in 32.
-      fScore += static_cast<float>((static_cast<std::int64_t>(iLevel / 2) + 2) * iTimeLeft);
+      const auto points = static_cast<float>((static_cast<std::int64_t>(iLevel / 2) + 2) * iTimeLeft);
+      fScore += points;
       iTimeLeft = 0;
+      ShowPoints(target, points);
     }
     const float threshold = fLength * 10.0f - 70.0f;
     bool grown = false;

@@ -1,22 +1,18 @@
 #include "platform/gdi/Gdi.h"
 
-#include <SDL.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/BmpFile.h"
+#include "platform/gdi/DefaultFont.h"
 #include "platform/gdi/PixelStore.h"
-#include "platform/kernel/Bytes.h"
-#include "platform/kernel/Files.h"
 #include "platform/kernel/Module.h"
 
 namespace gdi {
@@ -31,12 +27,11 @@ namespace {
 // A DIB section: 32-bit XRGB rows, top row first.
 class TBitmap : public TGdiObject {
  public:
-  TBitmap(int width, int height) : Store(static_cast<std::size_t>(width) * height) {
-    Store.Populate();  // a bitmap is made to be filled
+  explicit TBitmap(TBmpPixels read) : Store(std::move(read.Store)) {
     Pixels.Bits = reinterpret_cast<BYTE*>(Store.data());
-    Pixels.Width = width;
-    Pixels.Height = height;
-    Pixels.Pitch = width * 4;
+    Pixels.Width = read.Width;
+    Pixels.Height = read.Height;
+    Pixels.Pitch = read.Width * 4;
     Pixels.BitCount = 32;
   }
   TPixelStore Store;
@@ -74,7 +69,7 @@ std::map<const void*, std::unique_ptr<TDeviceContext>>& Contexts() {
 
 // Stock objects: never deleted.
 TBrush gWhiteBrush(0xFFFFFF);
-TBitmap gStockBitmap(1, 1);
+TBitmap gStockBitmap(TBmpPixels(1, 1));
 
 template <class T>
 T* Register(std::unique_ptr<T> object) {
@@ -153,228 +148,6 @@ void FillRect(const TPixels& p, int left, int top, int right, int bottom, COLORR
   }
 }
 
-// --- BMP files ---------------------------------------------------------------
-
-using kernel::Le16;
-using kernel::Le32;
-
-// Checks what the headers claim against limits and the file's real size
-// before anything is allocated from them.
-bool HeaderIsSane(std::FILE* f) {
-  BYTE h[54] = {};
-  if (std::fseek(f, 0, SEEK_END) != 0) return false;
-  long fileSize = std::ftell(f);
-  std::rewind(f);
-  if (fileSize < 26 || std::fread(h, 1, std::min<long>(fileSize, 54), f) < 26) return false;
-  if (h[0] != 'B' || h[1] != 'M') return false;
-  std::uint32_t offBits = Le32(h + 10);
-  std::uint32_t infoSize = Le32(h + 14);
-  long long width = 0;
-  long long height = 0;
-  int bitCount = 0;
-  std::uint32_t compression = 0;
-  if (infoSize == 12) {
-    width = Le16(h + 18);
-    height = static_cast<std::int16_t>(Le16(h + 20));
-    bitCount = Le16(h + 24);
-  } else if (infoSize >= 40 && infoSize <= 124 && fileSize >= 54) {
-    width = static_cast<std::int32_t>(Le32(h + 18));
-    height = static_cast<std::int32_t>(Le32(h + 22));
-    bitCount = Le16(h + 28);
-    compression = Le32(h + 30);
-  } else {
-    return false;
-  }
-  if (height < 0) height = -height;
-  if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide) return false;
-  if (width * height > kMaxBitmapPixels) return false;
-  if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
-    return false;
-  }
-  if (offBits < 14 + infoSize || offBits >= static_cast<std::uint32_t>(fileSize)) return false;
-  if (compression == 0 || compression == 3) {
-    long long rowBytes = ((width * bitCount + 31) / 32) * 4;
-    if (offBits + rowBytes * height > fileSize) return false;
-  }
-  return true;
-}
-
-struct TSurfaceFree {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using TSurfacePtr = std::unique_ptr<SDL_Surface, TSurfaceFree>;
-
-// The common file, uncompressed 24-bit with the 40-byte header, read row by
-// row straight into the bitmap's memory; null for any other kind. The headers
-// have passed HeaderIsSane.
-std::unique_ptr<TBitmap> ReadPlain24(std::FILE* f) {
-  BYTE h[54] = {};
-  std::rewind(f);
-  if (std::fread(h, 1, sizeof h, f) != sizeof h) return nullptr;
-  if (Le32(h + 14) != 40 || Le16(h + 28) != 24 || Le32(h + 30) != 0) return nullptr;
-  const auto width = static_cast<std::int32_t>(Le32(h + 18));
-  const auto rawHeight = static_cast<std::int32_t>(Le32(h + 22));
-  const int height = rawHeight < 0 ? -rawHeight : rawHeight;
-  if (std::fseek(f, static_cast<long>(Le32(h + 10)), SEEK_SET) != 0) return nullptr;
-  auto bitmap = std::make_unique<TBitmap>(width, height);
-  std::vector<BYTE> row(static_cast<std::size_t>((width * 24 + 31) / 32) * 4);
-  for (int i = 0; i < height; ++i) {
-    if (std::fread(row.data(), 1, row.size(), f) != row.size()) return nullptr;
-    const int y = rawHeight < 0 ? i : height - 1 - i;  // bottom-up unless the height is negative
-    std::uint32_t* to = bitmap->Store.data() + static_cast<std::size_t>(y) * width;
-    for (int x = 0; x < width; ++x) {
-      const BYTE* bgr = &row[static_cast<std::size_t>(x) * 3];
-      to[x] = static_cast<std::uint32_t>(bgr[2]) << 16 | static_cast<std::uint32_t>(bgr[1]) << 8 | bgr[0];
-    }
-  }
-  return bitmap;
-}
-
-std::unique_ptr<TBitmap> ReadBmp(const std::string& windowsName) {
-  {
-    kernel::TFilePtr f = kernel::OpenForRead(windowsName);
-    if (!f || !HeaderIsSane(f.get())) return nullptr;
-    if (auto plain = ReadPlain24(f.get())) return plain;
-  }
-  std::string path = kernel::ResolvePath(windowsName);
-  const TSurfacePtr loaded(SDL_LoadBMP(path.c_str()));
-  if (loaded == nullptr) return nullptr;
-  // Converted straight into the bitmap's memory: no intermediate surface.
-  auto bitmap = std::make_unique<TBitmap>(loaded->w, loaded->h);
-  const TSurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(bitmap->Store.data(), loaded->w, loaded->h, 32,
-                                                              loaded->w * 4, SDL_PIXELFORMAT_RGB888));
-  if (target == nullptr) return nullptr;
-  SDL_SetSurfaceBlendMode(loaded.get(), SDL_BLENDMODE_NONE);
-  if (SDL_BlitSurface(loaded.get(), nullptr, target.get(), nullptr) != 0) return nullptr;
-  for (std::uint32_t& pixel : bitmap->Store) pixel &= 0xFFFFFF;
-  return bitmap;
-}
-
-// --- the default font ----------------------------------------------------------
-
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kFontPoints = 13;  // at 72 dpi: a 16-pixel line, as the classic system font
-
-int PixelsDown(FT_Pos v) { return static_cast<int>(v >> 6); }
-int PixelsUp(FT_Pos v) { return static_cast<int>((v + 63) >> 6); }
-
-// The font's own hinting, drawn in two levels (ink or none). A line is as high
-// as the font's ascent and descent; each glyph's box is its hinted outline's.
-struct TFont {
-  FT_Library Library = nullptr;
-  FT_Face Face = nullptr;
-  int Ascent = 0;
-  int Height = 0;
-  TFont() = default;
-  TFont(const TFont&) = delete;
-  TFont& operator=(const TFont&) = delete;
-  ~TFont() {
-    if (Face != nullptr) FT_Done_Face(Face);
-    if (Library != nullptr) FT_Done_FreeType(Library);
-  }
-};
-
-// Opened once on first use and kept for the life of the program; null without the font file.
-const TFont* DefaultFont() {
-  static const std::unique_ptr<TFont> font = [] {
-    auto opened = std::make_unique<TFont>();
-    if (FT_Init_FreeType(&opened->Library) != 0) opened->Library = nullptr;
-    if (opened->Library == nullptr || FT_New_Face(opened->Library, kFontFile, 0, &opened->Face) != 0 ||
-        FT_Set_Char_Size(opened->Face, 0, kFontPoints * 64, 0, 0) != 0) {
-      return std::unique_ptr<TFont>();
-    }
-    const FT_Fixed scale = opened->Face->size->metrics.y_scale;
-    opened->Ascent = PixelsUp(FT_MulFix(opened->Face->ascender, scale));
-    opened->Height = opened->Ascent - PixelsUp(FT_MulFix(opened->Face->descender, scale));
-    return opened;
-  }();
-  return font.get();
-}
-
-// A text as the font draws it: one byte per pixel, non-zero where there is ink.
-struct TTextMask {
-  std::string Text;
-  int Width = 0;
-  int Height = 0;
-  std::vector<BYTE> Ink;
-};
-
-// Lays out a line of 8-bit characters (each its own code point) on whole pixels
-// from the hinted advances, without kerning. The line starts further right
-// when a glyph reaches left of the pen's start.
-TTextMask DrawText(const TFont& font, const std::string& text) {
-  // A glyph's ink, a byte a pixel, and where its top left lands.
-  struct TPlaced {
-    int X;
-    int Y;
-    int Width;
-    int Rows;
-    std::vector<BYTE> Ink;
-  };
-  std::vector<TPlaced> placed;
-  FT_Face face = font.Face;
-  FT_Pos pen = 0;
-  int left = 0;
-  int right = 0;
-  for (char ch : text) {
-    const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<unsigned char>(ch));
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0) continue;
-    FT_GlyphSlot slot = face->glyph;
-    FT_BBox box{};
-    FT_Outline_Get_CBox(&slot->outline, &box);
-    if (box.xMax > box.xMin) {
-      left = std::min(left, PixelsDown(pen) + PixelsDown(box.xMin));
-      right = std::max(right, PixelsDown(pen) + PixelsUp(box.xMax));
-    }
-    if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0 && slot->bitmap.rows > 0 && slot->bitmap.width > 0) {
-      const FT_Bitmap& b = slot->bitmap;
-      TPlaced& g = placed.emplace_back(TPlaced{PixelsDown(pen) + slot->bitmap_left,
-                                               font.Ascent - slot->bitmap_top,
-                                               static_cast<int>(b.width),
-                                               static_cast<int>(b.rows),
-                                               {}});
-      g.Ink.resize(static_cast<std::size_t>(g.Width) * g.Rows);
-      for (int row = 0; row < g.Rows; ++row) {
-        const BYTE* bits = b.buffer + static_cast<std::ptrdiff_t>(row) * b.pitch;  // one bit a pixel
-        for (int col = 0; col < g.Width; ++col) {
-          g.Ink[static_cast<std::size_t>(row) * g.Width + col] = (bits[col / 8] >> (7 - col % 8)) & 1;
-        }
-      }
-    }
-    pen += slot->advance.x;
-  }
-  right = std::max(right, PixelsDown(pen));
-  TTextMask mask{text, right - left, font.Height, {}};
-  mask.Ink.assign(static_cast<std::size_t>(mask.Width) * mask.Height, 0);
-  for (const TPlaced& g : placed) {
-    for (int row = 0; row < g.Rows; ++row) {
-      const int y = g.Y + row;
-      if (y < 0 || y >= mask.Height) continue;
-      for (int col = 0; col < g.Width; ++col) {
-        const int x = g.X - left + col;
-        if (x >= 0 && x < mask.Width && g.Ink[static_cast<std::size_t>(row) * g.Width + col] != 0) {
-          mask.Ink[static_cast<std::size_t>(y) * mask.Width + x] = 1;
-        }
-      }
-    }
-  }
-  return mask;
-}
-
-// The last few texts drawn, newest first: status lines repeat from frame to frame.
-const TTextMask* RenderedText(const TFont& font, const std::string& text) {
-  constexpr std::size_t kKept = 8;
-  static std::vector<TTextMask> kept;
-  auto found = std::find_if(kept.begin(), kept.end(), [&](const TTextMask& m) { return m.Text == text; });
-  if (found == kept.end()) {
-    if (kept.size() == kKept) kept.pop_back();
-    kept.insert(kept.begin(), DrawText(font, text));
-    return &kept.front();
-  }
-  std::rotate(kept.begin(), found, found + 1);
-  return &kept.front();
-}
-
 }  // namespace
 
 // --- colours -------------------------------------------------------------------
@@ -443,19 +216,6 @@ const TPixels* BitmapPixels(HBITMAP bitmap) {
   return dib != nullptr ? &dib->Pixels : nullptr;
 }
 
-int DefaultFontHeight() {
-  const TFont* font = DefaultFont();
-  return font != nullptr ? font->Height : 0;
-}
-
-int TextWidth(const char* text, int length) {
-  const TFont* font = DefaultFont();
-  if (font == nullptr || text == nullptr || length <= 0) return 0;
-  std::string s(text, static_cast<std::size_t>(length));
-  s = s.c_str();  // up to the first NUL, as drawn
-  return s.empty() ? 0 : RenderedText(*font, s)->Width;
-}
-
 int LiveObjectCount() { return static_cast<int>(Objects().size() + Contexts().size()); }
 
 }  // namespace gdi
@@ -471,9 +231,9 @@ HBITMAP LoadImageA(HINSTANCE module, const char* name, UINT type, int, int, UINT
     file = kernel::FindResourceFile(module, name, ".bmp");
   }
   if (file.empty()) return nullptr;
-  std::unique_ptr<gdi::TBitmap> bitmap = gdi::ReadBmp(file);
-  if (!bitmap) return nullptr;
-  return gdi::Register(std::move(bitmap));
+  std::optional<gdi::TBmpPixels> read = gdi::ReadBmp(file);
+  if (!read) return nullptr;
+  return gdi::Register(std::make_unique<gdi::TBitmap>(std::move(*read)));
 }
 
 int GetObjectA(HGDIOBJ object, int size, void* out) {

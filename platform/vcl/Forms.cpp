@@ -399,7 +399,10 @@ void TApplication::FireDueTimers() {
 void TApplication::RefreshWindow() {
   TForm* form = fMainForm;
   if (form == nullptr) return;
-  if (form->ShowNotifyLines) form->NotifyLines.Expire(vcl::NowMs());
+  const std::uint64_t now = vcl::NowMs();
+  if (form->ShowNotifyLines) form->NotifyLines.Expire(now);
+  form->Overlays.Expire(now);
+  if (form->Overlays.Moving(now)) form->Invalidate();
   vcl::GetEventSource()->Refresh(*form, form->TakeInvalidated());
 }
 
@@ -413,6 +416,10 @@ int TApplication::NextWakeMs() const {
   if (fMainForm != nullptr && fMainForm->ShowNotifyLines) {
     std::uint64_t expiry = fMainForm->NotifyLines.NextExpiry();
     if (expiry != 0) wait = std::min(wait, expiry > now ? expiry - now : 0);
+  }
+  if (fMainForm != nullptr) {
+    const int frame = fMainForm->Overlays.MsToNextFrame(now);
+    if (frame >= 0) wait = std::min<std::uint64_t>(wait, static_cast<std::uint64_t>(frame));
   }
   if (wait == UINT64_MAX) return -1;
   return static_cast<int>(std::min<std::uint64_t>(wait, INT_MAX));

@@ -2,9 +2,9 @@
 // conversion, and the character rules the system's texts follow.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
-#include <cstdarg>
 #include <string>
 #include <string_view>
 #include <utility>

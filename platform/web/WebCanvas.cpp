@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/kernel/StartTrace.h"
+#include "platform/sdl/SdlScaler.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace sdl {

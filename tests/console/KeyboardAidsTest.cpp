@@ -22,8 +22,8 @@ TEST(KeyboardAidsWords, RepliesAndTheConversionError) {
     bool MenuKeys;
   };
   const Case cases[] = {
-      {"SVCONSOLEFOCUS", "svConsoleFocus: 0", false, false}, {"svconsolefocus 1", "svConsoleFocus: 1", true, false},
-      {"SVMENUKEYS", "svMenuKeys: 0", true, false},          {"SVMENUKEYS 7", "svMenuKeys: 1", true, true},
+      {"SVCONSOLEFOCUS", "svConsoleFocus: 0", false, false},  {"svconsolefocus 1", "svConsoleFocus: 1", true, false},
+      {"SVMENUKEYS", "svMenuKeys: 0", true, false},           {"SVMENUKEYS 7", "svMenuKeys: 1", true, true},
       {"SVCONSOLEFOCUS 0", "svConsoleFocus: 0", false, true}, {"svmenukeys -1", "svMenuKeys: 1", false, true},
   };
   TMainForm form(nullptr);
@@ -52,12 +52,13 @@ class KeyboardAidsTest : public test::TMenuFixture {
     std::filesystem::current_path(folder.Path());  // where NEW_GAME finds the maze
     form->svConsoleFocus = true;
     form->svMenuKeys = true;
+    form->svOverlays = true;
     form->Clock->OnTimer = [this](TObject* sender) {
       ++ticks;
       form->ClockTimer(sender);
     };
-    for (const char* key : {"F10", "F1", "P", "N", "Up", "Tab", "Enter", "Space", "Home", "End", "PageUp",
-                            "PageDown", "Delete", "PadStart", "PadA", "PadRB", "L", "1"}) {
+    for (const char* key : {"F10", "F1", "P", "N", "Up", "Tab", "Enter", "Space", "Home", "End", "PageUp", "PageDown",
+                            "Delete", "PadStart", "PadA", "PadRB", "L", "1"}) {
       form->KeyComs->Bind(key, std::string("ECHO ") + key);  // 14 characters at most
     }
     form->KeyComs->Bind("F1", "HELP");
@@ -193,9 +194,8 @@ TEST_F(KeyboardAidsTest, AtAFocusedControlTheKeysItHasNoUseForRunTheirBindings) 
     bool Binding;      // runs its binding, else the control keeps it
   };
   const Case keys[] = {
-      {VK_F10, "F10", true},      {VK_DELETE, "Delete", true},
-      {VK_UP, "Up", false},       {VK_TAB, "Tab", false},    {VK_RETURN, "Enter", false},
-      {VK_SPACE, "Space", false}, {VK_HOME, "Home", false},  {VK_END, "End", false},
+      {VK_F10, "F10", true},       {VK_DELETE, "Delete", true},  {VK_UP, "Up", false},     {VK_TAB, "Tab", false},
+      {VK_RETURN, "Enter", false}, {VK_SPACE, "Space", false},   {VK_HOME, "Home", false}, {VK_END, "End", false},
       {VK_PRIOR, "PageUp", false}, {VK_NEXT, "PageDown", false},
   };
   struct Where {
@@ -231,8 +231,8 @@ TEST_F(KeyboardAidsTest, AtAFocusedControlTheKeysItHasNoUseForRunTheirBindings) 
     bool Binding;
   };
   const Letter letters[] = {
-      {form->ExitB, 'P', true},      {form->ExitB, '1', true},     {form->ExitB, 'L', false},
-      {form->MazeList, 'P', false},  {form->MazeList, '1', false}, {form->C_Memo, 'P', false},
+      {form->ExitB, 'P', true},     {form->ExitB, '1', true},     {form->ExitB, 'L', false},
+      {form->MazeList, 'P', false}, {form->MazeList, '1', false}, {form->C_Memo, 'P', false},
   };
   for (const Letter& l : letters) {
     SCOPED_TRACE(std::string(l.Focused->Name) + ", " + static_cast<char>(l.Key));
@@ -279,7 +279,8 @@ TEST_F(KeyboardAidsTest, APickerTakesTheKeyboardHowEverItOpensAndEscapeClosesItU
          Press(VK_SPACE);
        }},
       {"a click", [this](TButton* b) { ClickOn(b); }},
-      {"the accelerator", [this](TButton* b) { Press(static_cast<WORD>(AcceleratorOf(b->Caption)), {TShiftFlag::ssAlt}); }},
+      {"the accelerator",
+       [this](TButton* b) { Press(static_cast<WORD>(AcceleratorOf(b->Caption)), {TShiftFlag::ssAlt}); }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.Name);

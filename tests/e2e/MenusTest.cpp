@@ -3,10 +3,7 @@
 // (every memo line) and from screenshots.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -19,22 +16,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;
-
-// Where the 800 x 600 picture sits in a window of the shot's size: fitted, a
-// whole multiple when the fit is within 2 % above one.
-struct TPicture {
-  double Scale = 1;
-  int Left = 0;
-  int Top = 0;
-  explicit TPicture(const e2e::TShot& shot) {
-    Scale = std::min(shot.Width / 800.0, shot.Height / 600.0);
-    if (Scale >= 1.0 && Scale - std::floor(Scale) < std::floor(Scale) / 50) Scale = std::floor(Scale);
-    Left = (shot.Width - static_cast<int>(800 * Scale)) / 2;
-    Top = (shot.Height - static_cast<int>(600 * Scale)) / 2;
-  }
-  int X(int pictureX) const { return Left + static_cast<int>(pictureX * Scale); }
-  int Y(int pictureY) const { return Top + static_cast<int>(pictureY * Scale); }
-};
 
 // Centres of the controls in picture coordinates.
 struct TSpot {
@@ -74,7 +55,7 @@ class MenusE2E : public ::testing::Test {
     ASSERT_FALSE(game->WindowId().empty());
     auto shot = game->Screenshot();
     ASSERT_TRUE(shot);
-    picture = std::make_unique<TPicture>(*shot);
+    picture.emplace(shot->Width, shot->Height);
   }
 
   std::string Printed() {
@@ -114,7 +95,7 @@ class MenusE2E : public ::testing::Test {
   }
 
   std::unique_ptr<e2e::TGameProcess> game;
-  std::unique_ptr<TPicture> picture;
+  std::optional<e2e::TPicturePlace> picture;  // in the window as it opened
 };
 
 // Start-up lines that leave the keyboard with the window itself: the menu is
@@ -124,8 +105,9 @@ const std::vector<std::string> kFocusOnTheWindow{"+SVTURNQUEUE", "0", "+SVREADYS
 
 TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
   // The menu goes before the window shows: the keys are the window's, not a button's.
-  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "3", "+NEW_GAME", "+SHOW_MENU"});
-  game->Key("Right");  // the serpent starts going left
+  // Without a ready start the game runs at once: the serpent goes left, and Right is its reverse.
+  Start({"+SVREADYSTART", "0", "+SZMAZENAME", "Open.maz", "+LEVEL", "3", "+NEW_GAME", "+SHOW_MENU"});
+  game->Key("Right");
   ASSERT_TRUE(WaitCount("Invalid", 1)) << Printed();
   auto before = game->Screenshot();
   ASSERT_TRUE(before);
