@@ -225,8 +225,9 @@ bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY
 
 void TSdlEventSource::ConsumeKey() {
   if (fLastKey == 0) fPads.Swallow();
+  // Its text, queued or still to come, is dropped as it arrives (Translate): a flush
+  // would also take what was typed after it.
   fSwallowed = fLastKey;
-  SDL_FlushEvent(SDL_TEXTINPUT);
   fPending.clear();
 }
 
