@@ -90,6 +90,7 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
         return false;
       }
       fLastKey = scancode;
+      fDropText = false;  // a text event after this key is its own
       bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
       if (enter && (e.key.keysym.mod & KMOD_ALT) != 0) {
         if (e.key.repeat == 0) fWindow.ToggleFullScreen();
@@ -108,8 +109,6 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
       // Alt and Ctrl combinations are commands, not typing (AltGr still types).
       if ((fModifiers & (KMOD_LALT | KMOD_CTRL)) != 0) return false;
       if (std::exchange(fDropText, false)) return false;
-      // The text of a consumed key may come after the key was handled (a page gets it as an event of its own).
-      if (fSwallowed != 0 && fSwallowed == fLastKey) return false;
       // Into 8-bit text: iconv skips what Latin-1 cannot hold and stops at a cut sequence.
       const std::unique_ptr<char, decltype(&SDL_free)> latin1(
           SDL_iconv_string("ISO-8859-1", "UTF-8", e.text.text, std::strlen(e.text.text) + 1), SDL_free);
@@ -225,9 +224,9 @@ bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY
 
 void TSdlEventSource::ConsumeKey() {
   if (fLastKey == 0) fPads.Swallow();
-  // Its text, queued or still to come, is dropped as it arrives (Translate): a flush
-  // would also take what was typed after it.
   fSwallowed = fLastKey;
+  // Only the key's own text: what was typed after it, already queued, stays.
+  fDropText = true;
   fPending.clear();
 }
 

@@ -202,7 +202,8 @@ POINT TSdlWindow::ClientSize() const {
 }
 
 RECT TSdlWindow::PictureRect() const {
-  return FitPicture(ClientSize(), fPictureW > 0 ? fPictureW : 800, fPictureH > 0 ? fPictureH : 600);
+  return FitPicture(ClientSize(), fPictureW > 0 ? fPictureW : kPictureWidth,
+                    fPictureH > 0 ? fPictureH : kPictureHeight);
 }
 
 void TSdlWindow::Repaint() {
@@ -352,8 +353,8 @@ bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x,
     py = std::clamp<long long>(py, picture.top, picture.bottom - 1);
   }
   if (px < picture.left || py < picture.top || px >= picture.right || py >= picture.bottom) return false;
-  pictureX = static_cast<int>((px - picture.left) * 800 / w);
-  pictureY = static_cast<int>((py - picture.top) * 600 / h);
+  pictureX = static_cast<int>((px - picture.left) * kPictureWidth / w);
+  pictureY = static_cast<int>((py - picture.top) * kPictureHeight / h);
   return true;
 }
 
@@ -370,7 +371,7 @@ std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath) {
 #ifdef __EMSCRIPTEN__
   const POINT size = PageCanvasSize();
 #else
-  SDL_Rect usable{0, 0, 800, 600};
+  SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   POINT size = MainWindowSize(usable.w, usable.h);
 #endif

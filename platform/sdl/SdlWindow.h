@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/PixelStore.h"
+#include "platform/kernel/PictureSize.h"
 #include "platform/kernel/WinTypes.h"
 
 struct SDL_Window;
@@ -27,8 +28,8 @@ struct TSdlDestroy {
 
 struct TWindowOptions {
   std::string Title = "Vipla";
-  int Width = 800;  // client size at creation
-  int Height = 600;
+  int Width = kPictureWidth;  // client size at creation
+  int Height = kPictureHeight;
   bool Resizable = true;
   bool Maximized = false;
   bool Hidden = false;   // for tests that need a renderer but no window on screen

@@ -6,6 +6,7 @@
 #include <climits>
 #include <thread>
 
+#include "platform/kernel/PictureSize.h"
 #include "platform/kernel/StartTrace.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Events.h"
@@ -123,7 +124,7 @@ TControl* Hit(TControl* control, int x, int y) {
 }  // namespace
 
 TForm::TForm(TComponent* AOwner) : TControl(AOwner) {
-  SetBounds(0, 0, 800, 600);
+  SetBounds(0, 0, kPictureWidth, kPictureHeight);
   NotifyLines.OnChange = [this] {
     if (ShowNotifyLines) Invalidate();
   };
