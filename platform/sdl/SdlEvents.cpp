@@ -226,7 +226,8 @@ void TSdlEventSource::ConsumeKey() {
   if (fLastKey == 0) fPads.Swallow();
   fSwallowed = fLastKey;
   // Only the key's own text: what was typed after it, already queued, stays.
-  fDropText = true;
+  // A controller's key or a page's button brings none.
+  fDropText = fLastKey != 0;
   fPending.clear();
 }
 
