@@ -9,8 +9,8 @@
 
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlWait.h"
-#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 
 namespace sdl {
 namespace {
