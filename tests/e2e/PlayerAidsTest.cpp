@@ -206,6 +206,15 @@ TEST_F(PlayerAidsE2E, DoubleTapsAtRandomMomentsNeverEndTheGame) {
   std::uniform_int_distribution<int> moment(0, 290);
   bool left = true;
   for (int tap = 0; tap < 20; ++tap) {
+    // The taps so far have reached the queue; two moves after that, both turns are taken.
+    ASSERT_TRUE(testx::WaitUntil(
+        [&] {
+          return game->CountLines("Invalid") > 0 ||
+                 (game->CountLines("Up") == tap && game->CountLines("Left") + game->CountLines("Right") == tap + 1);
+        },
+        5s))
+        << Printed();
+    ASSERT_EQ(game->CountLines("Invalid"), 0) << Printed();
     ASSERT_NO_FATAL_FAILURE(WaitForMoves(2));
     // The tap lands at a chosen moment of the tick, counted from the move just seen.
     const auto tapAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(moment(random));
