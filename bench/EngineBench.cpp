@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "engine/DDUtil.h"
-#include "engine/E_DDSurface.h"
-#include "engine/E_DDraw.h"
 #include "platform/fake/FakeDisplay.h"
-#include "platform/vcl/Forms.h"
+#include "platform/kernel/PictureSize.h"
+#include "tests/engine/GameDisplay.h"
 #include "tests/gdi/BmpFiles.h"
 
 namespace {
+
+constexpr long long kPicturePixels = static_cast<long long>(kPictureWidth) * kPictureHeight;
 
 testbmp::TPicture Picture(int width, int height, COLORREF a, COLORREF b) {
   testbmp::TPicture p{width, height, std::vector<COLORREF>(static_cast<std::size_t>(width) * height, a)};
@@ -23,27 +24,20 @@ testbmp::TPicture Picture(int width, int height, COLORREF a, COLORREF b) {
   return p;
 }
 
-// The engine's display in the game's mode, owned by `form`.
-TE_DDraw* StartDisplay(TForm& form) {
-  auto* dd7 = form.Own<TE_DDraw>();
-  dd7->BitsPerPixel = 32;
-  dd7->Resolution = tr800x600;
-  dd7->Init();
-  return dd7;
+// The engine's display and scene as the game starts them, owned by `form`.
+enginetest::TGameDisplay StartDisplay(TForm& form) {
+  const enginetest::TGameDisplay game(
+      form, testbmp::WriteBmp("bench-back.bmp", Picture(kPictureWidth, kPictureHeight, 0x703010, 0x00FF00), 24));
+  game.DD7->Init();
+  return game;
 }
 
 void BM_GameFrame(benchmark::State& state) {
   fake::TFakeDisplayGuard display;
   TForm form(nullptr);
-  auto* dd7 = form.Own<TE_DDraw>();
-  auto* scene = form.Own<TE_DDSurface>();
-  dd7->BitsPerPixel = 32;
-  dd7->Resolution = tr800x600;
-  dd7->SetScene(scene);
-  scene->BackColor = 0x808080;
-  scene->TransparentColor = 0x00FF00;
-  scene->BackgroundBitmap = testbmp::WriteBmp("bench-back.bmp", Picture(800, 600, 0x703010, 0x00FF00), 24);
-  dd7->Init();
+  const enginetest::TGameDisplay game = StartDisplay(form);
+  TE_DDraw* dd7 = game.DD7;
+  TE_DDSurface* scene = game.DDScene7;
 
   std::vector<TComPtr<IDirectDrawSurface7>> tiles;
   for (int i = 0; i < 24; ++i) {
@@ -67,7 +61,7 @@ void BM_GameFrame(benchmark::State& state) {
     ++tick;
   }
   benchmark::DoNotOptimize(display.Frame.data());
-  state.SetBytesProcessed(state.iterations() * (240LL * 35 * 35 * 4 * 2 + 800LL * 600 * 4 * 4));
+  state.SetBytesProcessed(state.iterations() * (240LL * 35 * 35 * 4 * 2 + kPicturePixels * 4 * 4));
   tiles.clear();
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
@@ -77,10 +71,11 @@ BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 void BM_KeyedSceneCopy(benchmark::State& state) {
   fake::TFakeDisplayGuard display;
   TForm form(nullptr);
-  TE_DDraw* dd7 = StartDisplay(form);
-  TComPtr<IDirectDrawSurface7> scenes[] = {DDCreateSurface(800, 600), DDCreateSurface(800, 600)};
+  TE_DDraw* dd7 = StartDisplay(form).DD7;
+  TComPtr<IDirectDrawSurface7> scenes[] = {DDCreateSurface(kPictureWidth, kPictureHeight),
+                                           DDCreateSurface(kPictureWidth, kPictureHeight)};
   DDCOLORKEY key{0x00FF00, 0x00FF00};
-  RECT whole{0, 0, 800, 600};
+  RECT whole{0, 0, kPictureWidth, kPictureHeight};
   DDBLTFX fill;
   fill.dwFillColor = 0x102030;
   (void)scenes[1]->Blt(&whole, nullptr, nullptr, DDBLT_COLORFILL, &fill);
@@ -90,7 +85,7 @@ void BM_KeyedSceneCopy(benchmark::State& state) {
     IDirectDrawSurface7* scene = scenes[turn++ % 2];
     benchmark::DoNotOptimize(dd7->BackSurface->BltFast(0, 0, scene, &whole, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT));
   }
-  state.SetBytesProcessed(state.iterations() * 800LL * 600 * 4 * 3);
+  state.SetBytesProcessed(state.iterations() * kPicturePixels * 4 * 3);
 }
 BENCHMARK(BM_KeyedSceneCopy)->Unit(benchmark::kMicrosecond);
 
@@ -99,7 +94,7 @@ void BM_Tiles(benchmark::State& state) {
   fake::TFakeDisplayGuard display;
   TForm form(nullptr);
   StartDisplay(form);
-  TComPtr<IDirectDrawSurface7> scene = DDCreateSurface(800, 600);
+  TComPtr<IDirectDrawSurface7> scene = DDCreateSurface(kPictureWidth, kPictureHeight);
   const std::string path = testbmp::WriteBmp("bench-tile.bmp", Picture(35, 35, RGB(10, 100, 50), 0x800080), 24);
   TComPtr<IDirectDrawSurface7> tile = DDLoadBitmap(nullptr, path, true, 0x800080);
   const RECT whole{0, 0, 35, 35};
@@ -116,13 +111,14 @@ BENCHMARK(BM_Tiles)->Unit(benchmark::kMicrosecond);
 // The bounds the two above are measured against: the same bytes moved as plain
 // row copies, with no key, no clipping and no engine.
 void BM_BoundTilesAsRowCopies(benchmark::State& state) {
-  std::vector<std::uint32_t> scene(800 * 600);
+  std::vector<std::uint32_t> scene(kPicturePixels);
   std::vector<std::uint32_t> tile(35 * 35, 0x0A6432);
   for (auto _ : state) {
     for (int row = 0; row < 12; ++row) {
       for (int col = 0; col < 20; ++col) {
-        std::uint32_t* at = scene.data() + static_cast<std::size_t>(90 + row * 35) * 800 + 50 + col * 35;
-        for (int y = 0; y < 35; ++y) std::memcpy(at + static_cast<std::size_t>(y) * 800, tile.data() + y * 35, 35 * 4);
+        std::uint32_t* at = scene.data() + static_cast<std::size_t>(90 + row * 35) * kPictureWidth + 50 + col * 35;
+        for (int y = 0; y < 35; ++y)
+          std::memcpy(at + static_cast<std::size_t>(y) * kPictureWidth, tile.data() + y * 35, 35 * 4);
       }
     }
     benchmark::DoNotOptimize(scene.data());
@@ -133,14 +129,14 @@ void BM_BoundTilesAsRowCopies(benchmark::State& state) {
 BENCHMARK(BM_BoundTilesAsRowCopies)->Unit(benchmark::kMicrosecond);
 
 void BM_BoundPlainSceneCopy(benchmark::State& state) {
-  std::vector<std::uint32_t> from(800 * 600, 0x703010);
-  std::vector<std::uint32_t> to(800 * 600);
+  std::vector<std::uint32_t> from(kPicturePixels, 0x703010);
+  std::vector<std::uint32_t> to(kPicturePixels);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), from.size() * 4);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * 800LL * 600 * 4 * 2);
+  state.SetBytesProcessed(state.iterations() * kPicturePixels * 4 * 2);
 }
 BENCHMARK(BM_BoundPlainSceneCopy)->Unit(benchmark::kMicrosecond);
 

@@ -210,10 +210,10 @@ void RandomCommand(TMainForm& form, TCommandRun& run) {
 
 void ShowMenu(TMainForm& form, TCommandRun& run) {
   form.MenuP->SetVisible(!form.MenuP->Visible());
-  form.bGameOverShown = false;
   // A game waiting for its first turn keeps waiting, and is shown as it stands.
   form.Clock->SetEnabled(form.bPlaying && !form.MenuP->Visible() && !form.bWaiting);
   if (form.bWaiting && !form.MenuP->Visible()) form.DrawBoard();
+  if (form.MenuP->Visible()) form.MenuShown();
   run.Reply = "---------------------------------";
 }
 
@@ -235,6 +235,9 @@ void SetFlag(TMainForm& form, TCommandRun& run, bool& flag, const char* name) {
   run.Reply = std::string(name) + ": " + (flag ? "1" : "0");
 }
 
+void ConsoleFocus(TMainForm& form, TCommandRun& run) { SetFlag(form, run, form.svConsoleFocus, "svConsoleFocus"); }
+void MenuKeys(TMainForm& form, TCommandRun& run) { SetFlag(form, run, form.svMenuKeys, "svMenuKeys"); }
+void OverlaysCommand(TMainForm& form, TCommandRun& run) { SetFlag(form, run, form.svOverlays, "svOverlays"); }
 void ReadyStart(TMainForm& form, TCommandRun& run) { SetFlag(form, run, form.svReadyStart, "svReadyStart"); }
 void ShowMoves(TMainForm& form, TCommandRun& run) { SetFlag(form, run, form.svShowMoves, "svShowMoves"); }
 
@@ -271,6 +274,11 @@ constexpr TCommandWord kCommandWords[] = {
     {"SHOW_MENU", "", "show or hide the menu; the game waits behind it", ShowMenu},
     {"SOUND", "word [file]", "PLAY a wave file of the Sound folder, or ON, OFF, STOP, PAUSE, RESUME... the sound",
      Sound},
+    {"SVCONSOLEFOCUS", "[0/1]", "1: the open console takes the keyboard, and the game waits until it closes",
+     ConsoleFocus},
+    {"SVMENUKEYS", "[0/1]", "1: bound keys work at the menu, Escape backs out, a picker takes the keyboard", MenuKeys},
+    {"SVOVERLAYS", "[0/1]", "1: what the game is doing and which keys do what, shown over the picture",
+     OverlaysCommand},
     {"SVREADYSTART", "[0/1]", "1: a new game waits for its first turn or PAUSE", ReadyStart},
     {"SVSHOWMOVES", "[0/1]", "1: accepted turns are written in the console", ShowMoves},
     {"SVTURNQUEUE", "[0-3]", "turns kept for the coming moves, so that quick turns are all taken; 0 keeps none",

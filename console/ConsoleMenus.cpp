@@ -2,8 +2,11 @@
 // controls, and the handlers that turn keys and clicks into command lines.
 #include "game/MainForm.h"
 
+#include <utility>
+
 #include "console/ConsoleLine.h"
 #include "console/KeyComs.h"
+#include "platform/vcl/Events.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -34,14 +37,28 @@ std::string EchoReply(const std::array<std::string, 17>& words) {
   return reply;
 }
 
-// The console key opens and closes the console; the focus stays where it is,
-// unless it was inside the console, which gives it back to the form.
+// The console key opens and closes the console.
 void ToggleConsole(TMainForm& form) {
   if (form.Console_P->Visible()) {
-    form.Console_P->SetVisible(false);
+    form.CloseConsole();
   } else {
     form.OpenConsole();
   }
+}
+
+// Escape, or a controller's B, which stands for it at a control.
+bool IsEscape(WORD key) { return key == VK_ESCAPE || PadNavigationOf(key).Key == VK_ESCAPE; }
+
+bool Inside(const TControl* outer, const TControl* inner) {
+  for (const TControl* c = inner; c != nullptr; c = c->Parent()) {
+    if (c == outer) return true;
+  }
+  return false;
+}
+
+// With svMenuKeys an opened picker takes the keyboard, and a closed one gives it back to its button.
+void TakePickerFocus(TMainForm& form, TControl* control) {
+  if (form.svMenuKeys && control->CanFocus()) form.SetActiveControl(control);
 }
 
 std::string TrimRight(std::string text) {
@@ -118,31 +135,107 @@ void TMainForm::CreateConsoleAndMenus() {
 void TMainForm::OpenConsole() {
   Console_P->SetVisible(true);
   NotifyLines.Clear();  // the memo holds them now
+  if (svConsoleFocus) {
+    if (!fConsoleTookFocus) {
+      fConsoleTookFocus = true;
+      fFocusBeforeConsole = ActiveControl();
+      Clock->SetHeld(true);
+    }
+    if (ActiveControl() != C_Edit && C_Edit->CanFocus()) {
+      SetActiveControl(C_Edit);
+      // The key that opened it types nothing into the line, and does not repeat.
+      vcl::GetEventSource()->ConsumeKey();
+    }
+  }
+  RefreshOverlays();
 }
 
-void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState) {
-  if (ActiveControl() != nullptr) {
-    // Seen first while a control holds the focus: the keys are the control's, but
-    // the console key opens the console from anywhere. The edit box keeps its own.
-    if (Key == kConsoleKey && ActiveControl() != C_Edit) {
+void TMainForm::CloseConsole() {
+  const bool focusInside = Inside(Console_P, ActiveControl());
+  Console_P->SetVisible(false);  // a control inside gives the focus back to the form
+  if (fConsoleTookFocus) {
+    fConsoleTookFocus = false;
+    Clock->SetHeld(false);
+    TControl* before = std::exchange(fFocusBeforeConsole, nullptr);
+    if (focusInside) {
+      if (before != nullptr && before->CanFocus()) {
+        SetActiveControl(before);
+      } else {
+        MenuShown();
+      }
+      vcl::GetEventSource()->ConsumeKey();
+    }
+  }
+  RefreshOverlays();
+}
+
+void TMainForm::MenuShown() {
+  if (svMenuKeys && ActiveControl() == nullptr && NewGameB->CanFocus()) SetActiveControl(NewGameB);
+}
+
+TGroupBox* TMainForm::FocusedPicker() const {
+  for (TGroupBox* picker : {LevelGB, MazeGB}) {
+    if (Inside(picker, ActiveControl())) return picker;
+  }
+  return nullptr;
+}
+
+void TMainForm::CancelPicker(TGroupBox* picker) {
+  picker->SetVisible(false);
+  TButton* opener = picker == LevelGB ? LevelB : MazeB;
+  if (opener->CanFocus()) SetActiveControl(opener);
+  RefreshOverlays();
+}
+
+void TMainForm::FormKeyDown(TObject*, WORD& Key, TShiftState Shift) {
+  TControl* focused = ActiveControl();
+  if (focused == nullptr) {
+    if (Key == kConsoleKey) {
       ToggleConsole(*this);
       C_Edit->Text.clear();
-      Key = 0;
+      return;
     }
+    ExecCommand(KeyComs->GetCommand(Key), true);
     return;
   }
+  // Seen first while a control holds the focus. The edit box keeps every key;
+  // the console key opens and closes the console from anywhere else.
+  if (focused == C_Edit) return;
   if (Key == kConsoleKey) {
     ToggleConsole(*this);
     C_Edit->Text.clear();
+    Key = 0;
     return;
   }
-  ExecCommand(KeyComs->GetCommand(Key), true);
+  if (!svMenuKeys) return;  // the keys are the control's
+  const WORD pressed = Key;
+  if (IsEscape(pressed)) {
+    Key = 0;
+    if (TGroupBox* picker = FocusedPicker()) {
+      CancelPicker(picker);
+    } else if (svConsoleFocus && Inside(Console_P, focused)) {
+      CloseConsole();
+    } else {
+      ExecCommand(KeyComs->GetCommand(VK_ESCAPE), true);
+    }
+    return;
+  }
+  if (ControlUsesKey(pressed, Shift)) return;
+  // A key the control has no use for runs its binding, as on the form.
+  Key = 0;
+  ExecCommand(KeyComs->GetCommand(pressed), true);
 }
 
 void TMainForm::CKeyDown(TObject*, WORD& Key, TShiftState) {
   TConsoleLine* line = ConsoleLineOf(*this);
   switch (Key) {
     case kConsoleKey: ToggleConsole(*this); break;
+    case VK_ESCAPE:
+      if (svConsoleFocus) {
+        CloseConsole();
+        Key = 0;
+      }
+      break;
     case VK_UP:
       if (line != nullptr) C_Edit->Text = line->Older(C_Edit->Text);
       Key = 0;
@@ -165,6 +258,7 @@ void TMainForm::CKeyPress(TObject*, char& Key) {
   Key = 0;
   const std::string text = C_Edit->Text;
   if (TConsoleLine* line = ConsoleLineOf(*this)) line->Remember(text);
+  if (svConsoleFocus) C_Edit->Text.clear();  // Up brings it back
   ExecCommand(text, true);
 }
 
@@ -178,14 +272,18 @@ void TMainForm::MenuClick(TObject* Sender) {
     LevelGB->SetVisible(!LevelGB->Visible());
     if (LevelGB->Visible()) {
       LevelTB->SetPosition(iLevel);
-    } else if (LevelTB->Position() != iLevel) {
-      ExecCommand("LEVEL " + IntToStr(LevelTB->Position()), true);
+      TakePickerFocus(*this, LevelTB);
+    } else {
+      TakePickerFocus(*this, LevelB);
+      if (LevelTB->Position() != iLevel) ExecCommand("LEVEL " + IntToStr(LevelTB->Position()), true);
     }
   } else if (Sender == MazeB || Sender == MOkB || Sender == MazeList) {
     MazeGB->SetVisible(!MazeGB->Visible());
     if (MazeGB->Visible()) {
+      TakePickerFocus(*this, MazeList);  // also when the maze is not found
       MazeList->SetFileName(szLocation + szMazeName);
     } else {
+      TakePickerFocus(*this, MazeB);
       const std::string path = MazeList->FileName();
       ExecCommand("SZMAZENAME " + path.substr(path.find_last_of('\\') + 1), true);
     }

@@ -1,8 +1,16 @@
 #include "engine/DDError.h"
 
+#include <cstdarg>
 #include <unordered_map>
 
 #include "platform/ddraw/DDraw.h"
+
+EDDError::EDDError(const char* format, ...) : Exception(std::string()) {
+  std::va_list args;
+  va_start(args, format);
+  SetMessage(FormatList(format, args));
+  va_end(args);
+}
 
 namespace {
 

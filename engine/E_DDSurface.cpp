@@ -54,7 +54,7 @@ bool TE_DDSurface::CreateSurface(TComPtr<IDirectDrawSurface7>& surface, const st
   if (!surface) throw EDDError("CreateSurface: Failed");
   HRESULT result = DDSetColorKey(surface, TransparentColor);
   if (result != DD_OK) {
-    throw EDDError(Format("CreateSurface: %d %s", static_cast<int>(result), GetOleError(result).c_str()));
+    throw EDDError("CreateSurface: %d %s", static_cast<int>(result), GetOleError(result).c_str());
   }
   return true;
 }
@@ -109,8 +109,8 @@ void TE_DDSurface::DrawScene() {
     HRESULT result =
         display.BackSurface->BltFast(0, 0, SceneSurface, &SceneRect, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
     if (result < 0) {
-      throw EDDError(Format("DrawScene: %d \r %s \r %s", static_cast<int>(result), GetOleError(result).c_str(),
-                            "DrawScene: Bitmap incorect size?"));
+      throw EDDError("DrawScene: %d \r %s \r %s", static_cast<int>(result), GetOleError(result).c_str(),
+                     "DrawScene: Bitmap incorect size?");
     }
   }
   if (OnDrawScene) OnDrawScene(this, display.BackSurface);

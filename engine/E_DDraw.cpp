@@ -212,8 +212,7 @@ void TE_DDraw::DrawBitmaps() {
 void TE_DDraw::DDTest(HRESULT result, const std::string& where) {
   if (result >= 0) return;
   EndExclusive();
-  throw EDDError(
-      Format("DDTest Error: %s :%d %s", where.c_str(), static_cast<int>(result), GetOleError(result).c_str()));
+  throw EDDError("DDTest Error: %s :%d %s", where.c_str(), static_cast<int>(result), GetOleError(result).c_str());
 }
 
 void TE_DDraw::ErrorEvent(const std::string& message) {

@@ -8,6 +8,7 @@
 #include "engine/E_DDraw.h"
 #include "fuzz/Scratch.h"
 #include "platform/fake/FakeDisplay.h"
+#include "platform/kernel/PictureSize.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -15,14 +16,14 @@ namespace {
 
 constexpr COLORREF kKeyColour = 0x800080;
 
-// The display of the game: 800 x 600 at 32 bits per pixel.
+// The display of the game: the picture's size at 32 bits per pixel.
 TE_DDraw& Display() {
   static fake::TFakeDisplay device;
   static ddraw::TScopedDisplay installed(device);
   static TForm form(nullptr);
   static TE_DDraw* display = [] {
     device.SetDesktop({1024, 768, 32});
-    device.OfferedModes = {{800, 600, 32}};
+    device.OfferedModes = {{kPictureWidth, kPictureHeight, 32}};
     TE_DDraw* made = form.Own<TE_DDraw>();
     made->BitsPerPixel = 32;
     made->Resolution = tr800x600;

@@ -8,6 +8,11 @@
 constexpr int kBoardCols = 20;
 constexpr int kBoardRows = 12;
 
+// Where the board is drawn on the scene (pixels, at every resolution), and the edge of every tile bitmap.
+constexpr std::int32_t kBoardLeft = 50;
+constexpr std::int32_t kBoardTop = 60;
+constexpr std::int32_t kTileEdge = 35;
+
 // A grid of cell values, indexed [row][column]; 12 rows of 20 columns.
 using TBoardGrid = std::array<std::array<std::int32_t, kBoardCols>, kBoardRows>;
 
@@ -34,3 +39,8 @@ constexpr bool AreOpposite(int a, int b) {
   const auto valid = [](int d) { return d >= DirectionCode(TDirection::Up) && d <= DirectionCode(TDirection::Right); };
   return valid(a) && valid(b) && (a ^ 1) == b;
 }
+
+// Where a new game's serpent starts, and the way it first goes.
+constexpr int kStartCol = 4;
+constexpr int kStartRow = 6;
+constexpr std::int8_t kStartDirection = DirectionCode(TDirection::Left);

@@ -11,13 +11,10 @@
 
 namespace {
 
-constexpr int kBoardLeft = 50;  // pixels of the scene, at every resolution
-constexpr int kBoardTop = 60;
 constexpr int kScoreY = 490;
 constexpr int kTimeY = 520;
 constexpr COLORREF kTextColour = 0xC82832;
 constexpr COLORREF kTextBack = 0xC0C0C0;
-constexpr LONG kTileEdge = 35;  // pixels of every tile bitmap
 constexpr DWORD kBltFxSize = 100;
 
 }  // namespace

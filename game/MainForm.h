@@ -103,10 +103,14 @@ class TMainForm : public TForm {
   bool svReadyStart = false;               // a new game waits for its first turn or PAUSE
   std::array<std::int8_t, 3> TurnQueue{};  // directions, oldest first
   int iQueuedTurns = 0;
-  bool bWaiting = false;        // the game set up waits for its first turn
-  bool bGameOverShown = false;  // the Game Over panel is up
-  TCell CrashCell;              // the cell the serpent ran into last
-  std::string szPlayedMaze;     // the maze file the board was last read from
+  bool bWaiting = false;          // the game set up waits for its first turn
+  bool bGameOverShown = false;    // the Game Over panel is up
+  TCell CrashCell;                // the cell the serpent ran into last
+  std::string szPlayedMaze;       // the maze file the board was last read from
+  bool svConsoleFocus = false;    // the open console holds the keyboard and the game's clock
+  bool svMenuKeys = false;        // bound keys, Escape and the pickers work while a control holds the focus
+  bool svOverlays = false;        // the controls layer's panels, lines, marks and numbers over the picture
+  std::int32_t iPlayedLevel = 0;  // the level of the game that ended last
 
   // Also prints every line written to the memo on standard output.
   bool bMemoToStdout = false;
@@ -138,10 +142,14 @@ class TMainForm : public TForm {
   void ReadyNewGame();
   // Called by the move that ends the game, with the cell the head ran into.
   void ShowGameOver(TCell crash);
+  // Called by the move that eats the golden egg, with its cell and the points it gave.
+  void ShowPoints(TCell cell, float points);
   // The best score of this session at a level on a maze file; 0 when none.
   float SessionBest(int level, const std::string& maze) const;
   // Brings the overlays over the picture in line with the game and the key bindings.
   void RefreshOverlays();
+  // A board cell in picture pixels, at the tiles' size.
+  RECT CellRect(TCell cell) const;
 
   // ---- Start-up and board drawing (game/) ----
   // Makes the game's components (sound, clock, display, scene); called by the constructor.
@@ -163,8 +171,13 @@ class TMainForm : public TForm {
   void CKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   void CKeyPress(TObject* Sender, char& Key);
   void MenuClick(TObject* Sender);
-  // Shows the console panel; its memo takes over from the notify lines.
+  // Shows the console panel; its memo takes over from the notify lines. With
+  // svConsoleFocus the edit box takes the keyboard and the game's clock waits.
   void OpenConsole();
+  // Hides it; the keyboard goes back to what held it before the console took it.
+  void CloseConsole();
+  // SHOW_MENU showed the menu: with svMenuKeys its first button takes the keyboard.
+  void MenuShown();
 
   // Writes a line as the newest of the memo.
   void WriteMemo(const std::string& line);
@@ -180,7 +193,14 @@ class TMainForm : public TForm {
  private:
   bool FirstFloor(TCell& cell) const;
 
+  // The group box of the picker holding the focused control, or null.
+  TGroupBox* FocusedPicker() const;
+  // Hides a picker without applying it; the focus goes back to its button.
+  void CancelPicker(TGroupBox* picker);
+
   std::mt19937 fRandom;
+  TControl* fFocusBeforeConsole = nullptr;  // what held the keyboard when the console took it
+  bool fConsoleTookFocus = false;
   std::vector<TRunningScript> fScriptChain;                   // scripts running now, outermost first
   std::map<std::pair<int, std::string>, float> fSessionBest;  // (level, maze file) -> score; memory only
 };

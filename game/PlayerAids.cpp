@@ -12,13 +12,11 @@
 namespace {
 
 constexpr int kMaxTurnQueue = 3;
-constexpr LONG kBoardLeft = 50;  // picture pixels
-constexpr LONG kBoardTop = 60;
-constexpr LONG kTileEdge = 35;
-constexpr LONG kBoardRight = kBoardLeft + kBoardCols * kTileEdge;
+constexpr LONG kBoardRight = kBoardLeft + kBoardCols * kTileEdge;  // picture pixels
 constexpr LONG kBoardBottom = kBoardTop + kBoardRows * kTileEdge;
 constexpr LONG kBoardMiddle = kBoardTop + kBoardRows / 2 * kTileEdge;
-constexpr int kHintsGap = 10;  // pixels between the menu and its hints
+constexpr int kHintsGap = 10;  // pixels between the menu and the lines under it
+constexpr int kLineStep = 22;  // pixels from one line under the menu to the next
 
 // Ready and Paused stand over the top rows, clear of the serpent's start.
 constexpr RECT kTopArea{kBoardLeft, kBoardTop, kBoardRight, kBoardTop + 4 * kTileEdge};
@@ -115,6 +113,11 @@ std::string FileNameOf(const std::string& path) { return path.substr(path.find_l
 }  // namespace
 
 TTurnOutcome TMainForm::TakeTurn(int direction) {
+  if (bWaiting && iQueuedTurns == 0 && AreOpposite(iLastDirection, direction)) {
+    // One cell long, the waiting serpent has nothing to reverse into: it turns round where it stands.
+    iDirection = iLastDirection = static_cast<std::int8_t>(direction);
+    InDirection[kStartRow][kStartCol] = OutDirection[kStartRow][kStartCol] = iDirection;
+  }
   if (svTurnQueue == 0) {
     if (IsOpposite(direction)) return TTurnOutcome::Refused;
     iDirection = static_cast<std::int8_t>(direction);
@@ -152,14 +155,21 @@ void TMainForm::ReadyNewGame() {
   iQueuedTurns = 0;
   bWaiting = svReadyStart;
   bGameOverShown = false;
+  Overlays.SetPoints(std::nullopt);
 }
 
 void TMainForm::ShowGameOver(TCell crash) {
   CrashCell = crash;
   bGameOverShown = true;
-  float& best = fSessionBest[{iLevel, szPlayedMaze}];
+  iPlayedLevel = iLevel;
+  float& best = fSessionBest[{iPlayedLevel, szPlayedMaze}];
   best = std::max(best, fScore);
   RefreshOverlays();
+}
+
+void TMainForm::ShowPoints(TCell cell, float points) {
+  if (!svOverlays) return;
+  Overlays.SetPoints(TOverlayPoints{"+" + FloatToStr(points), CellRect(cell), vcl::NowMs()});
 }
 
 float TMainForm::SessionBest(int level, const std::string& maze) const {
@@ -167,54 +177,78 @@ float TMainForm::SessionBest(int level, const std::string& maze) const {
   return found == fSessionBest.end() ? 0.0f : found->second;
 }
 
+RECT TMainForm::CellRect(TCell cell) const {
+  const LONG edgeX = rcTile.right > 0 ? rcTile.right : kTileEdge;
+  const LONG edgeY = rcTile.bottom > 0 ? rcTile.bottom : kTileEdge;
+  const LONG left = kBoardLeft + cell.Col * edgeX;
+  const LONG top = kBoardTop + cell.Row * edgeY;
+  return RECT{left, top, left + edgeX, top + edgeY};
+}
+
 void TMainForm::RefreshOverlays() {
+  LevelTB->TickNumbers = svOverlays;
+  if (!svOverlays) {
+    Overlays.Clear();
+    return;
+  }
+  const TKeyBindings& keys = ConsoleLink->KeyBindings();
   const bool menuShown = MenuP->Visible();
   TOverlayPanel panel;
   std::optional<RECT> mark;
+  std::optional<TOverlayArrow> arrow;
   if (bGameOverShown) {
-    const LONG edgeX = rcTile.right > 0 ? rcTile.right : kTileEdge;
-    const LONG edgeY = rcTile.bottom > 0 ? rcTile.bottom : kTileEdge;
-    const LONG left = kBoardLeft + CrashCell.Col * edgeX;
-    const LONG top = kBoardTop + CrashCell.Row * edgeY;
-    mark = RECT{left, top, left + edgeX, top + edgeY};
-    std::string best = "Session best, level " + IntToStr(iLevel);
-    if (!szPlayedMaze.empty()) best += " on " + FileNameOf(szPlayedMaze);
-    best += ": " + FloatToStr(SessionBest(iLevel, szPlayedMaze));
-    panel = {TOverlayKind::GameOver,
-             "Game Over",
-             {"Score: " + FloatToStr(fScore), best,
-              KeyLine(ConsoleLink->KeyBindings(), {{"NEW_GAME", "new game"}, {"SHOW_MENU", "menu"}})},
-             // The half of the board the serpent did not crash in.
-             CrashCell.Row < kBoardRows / 2 ? RECT{kBoardLeft, kBoardMiddle, kBoardRight, kBoardBottom}
-                                            : RECT{kBoardLeft, kBoardTop, kBoardRight, kBoardMiddle}};
+    mark = CellRect(CrashCell);
+    if (!menuShown) {
+      std::string best = "Session best, level " + IntToStr(iPlayedLevel);
+      if (!szPlayedMaze.empty()) best += " on " + FileNameOf(szPlayedMaze);
+      best += ": " + FloatToStr(SessionBest(iPlayedLevel, szPlayedMaze));
+      panel = {TOverlayKind::GameOver,
+               "Game Over",
+               {"Score: " + FloatToStr(fScore), best, KeyLine(keys, {{"NEW_GAME", "new game"}, {"SHOW_MENU", "menu"}})},
+               // The half of the board the serpent did not crash in.
+               CrashCell.Row < kBoardRows / 2 ? RECT{kBoardLeft, kBoardMiddle, kBoardRight, kBoardBottom}
+                                              : RECT{kBoardLeft, kBoardTop, kBoardRight, kBoardMiddle}};
+    }
   } else if (bPlaying && !menuShown && bWaiting) {
-    const std::string steer = SteerKeys(ConsoleLink->KeyBindings());
+    const std::string steer = SteerKeys(keys);
     panel = {TOverlayKind::Ready,
              "Ready",
              {steer.empty() ? "+UP +LEFT +DOWN +RIGHT in the console steer" : steer + "  steer",
-              "the first turn starts the game"},
+              "the first turn, any way, starts the game",
+              "eat the apples; the golden egg is worth more the sooner it is eaten"},
              kTopArea};
+    arrow = TOverlayArrow{CellRect({kStartCol, kStartRow}), iDirection};
+  } else if (bPlaying && !menuShown && Clock->Enabled() && Clock->Held()) {
+    panel = {TOverlayKind::Paused, "Paused", {"the game goes on when the console closes"}, kTopArea};
   } else if (bPlaying && !menuShown && !Clock->Enabled()) {
-    panel = {TOverlayKind::Paused,
-             "Paused",
-             {KeyLine(ConsoleLink->KeyBindings(), {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})},
-             kTopArea};
+    panel = {TOverlayKind::Paused, "Paused", {KeyLine(keys, {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})}, kTopArea};
   }
   // Lines without a key to name are left out.
   std::erase(panel.Lines, std::string());
   Overlays.SetPanel(std::move(panel));
   Overlays.SetMark(mark);
+  Overlays.SetArrow(arrow);
 
+  TOverlayLine status;
   TOverlayLine hints;
   if (menuShown) {
-    const std::string steer = SteerKeys(ConsoleLink->KeyBindings());
-    hints.Text = KeyLine(ConsoleLink->KeyBindings(), {{"PAUSE", "pause"}, {"SHOW_MENU", "menu"}});
+    std::string maze = FileNameOf(szMazeName);
+    if (maze.size() > 4 && UpperCase(maze.substr(maze.size() - 4)) == ".MAZ") maze.erase(maze.size() - 4);
+    status.Text = "Level " + IntToStr(iLevel) + (maze.empty() ? "" : " \xB7 " + maze);
+    status.X = MenuP->Left + MenuP->Width / 2;
+    status.Y = MenuP->Top + MenuP->Height + kHintsGap;
+
+    // A game under way waits behind the menu until Escape brings it back.
+    const bool waitingGame = bPlaying && !bWaiting && !bGameOverShown;
+    const std::string steer = SteerKeys(keys);
+    hints.Text = KeyLine(keys, {{"PAUSE", "pause"}, {"SHOW_MENU", waitingGame ? "resume" : "menu"}});
     if (!steer.empty()) hints.Text = steer + "  steer" + (hints.Text.empty() ? "" : "   ") + hints.Text;
     hints.Text += (hints.Text.empty() ? "" : "   ") + std::string("`~  console");
-    const std::string help = KeyLine(ConsoleLink->KeyBindings(), {{"HELP", "help"}});
+    const std::string help = KeyLine(keys, {{"HELP", "help"}});
     if (!help.empty()) hints.Text += "   " + help;
-    hints.X = MenuP->Left + MenuP->Width / 2;
-    hints.Y = MenuP->Top + MenuP->Height + kHintsGap;
+    hints.X = status.X;
+    hints.Y = status.Y + kLineStep;
   }
+  Overlays.SetStatus(std::move(status));
   Overlays.SetHints(std::move(hints));
 }

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kStartCol = 4;
-constexpr int kStartRow = 6;
-constexpr std::int8_t kStartDirection = DirectionCode(TDirection::Left);  // the way the first serpent goes
 constexpr int kFoodTries = 50;
 constexpr int kBonusTries = 20;
 constexpr std::int32_t kBonusLife = 20;
@@ -83,8 +80,10 @@ void TMainForm::StepSerpent() {
       fScore += static_cast<float>(iLevel);
     } else {
       // Formed in 64 bits: a level near the lowest int would wrap in 32.
-      fScore += static_cast<float>((static_cast<std::int64_t>(iLevel / 2) + 2) * iTimeLeft);
+      const auto points = static_cast<float>((static_cast<std::int64_t>(iLevel / 2) + 2) * iTimeLeft);
+      fScore += points;
       iTimeLeft = 0;
+      ShowPoints(target, points);
     }
     const float threshold = fLength * 10.0f - 70.0f;
     bool grown = false;

@@ -2,11 +2,14 @@
 // and the configuration script up in their order and sets up the first game.
 #include "game/MainForm.h"
 
+#include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "engine/DDUtil.h"
 #include "engine/E_DDSurface.h"
 #include "engine/E_DDraw.h"
+#include "platform/kernel/Files.h"
 #include "platform/kernel/StartTrace.h"
 #include "platform/vcl/SysUtils.h"
 #include "sound/WaveSound2.h"
@@ -14,6 +17,16 @@
 namespace {
 
 constexpr COLORREF kSpriteKey = 0x800080;  // purple
+constexpr const char* kConfigName = "CONFIG.CFG";
+
+// Started from a folder without the script, the program runs in its own folder
+// when the script is there, as the launcher starts it, and says so.
+void FindTheScript(const std::string& location) {
+  if (kernel::IsRegularFile(kConfigName) || location.empty()) return;
+  if (!kernel::IsRegularFile(location + kConfigName) || !kernel::SetCurrentFolder(location)) return;
+  std::fprintf(stderr, "vipla: no %s in the current folder; running in the program's folder %s\n", kConfigName,
+               location.c_str());
+}
 
 }  // namespace
 
@@ -49,7 +62,8 @@ void TMainForm::FormCreate(TObject*) {
   ExecCommand("ECHO " + Sound2->GetWaveFormat(), true);
   kernel::TraceStart("FormCreate sound format");
   // The configuration script.
-  ExecCommand("EXEC CONFIG.CFG", true);
+  FindTheScript(szLocation);
+  ExecCommand(std::string("EXEC ") + kConfigName, true);
   kernel::TraceStart("FormCreate CONFIG.CFG");
   // The tile geometry and the first game, which waits for the clock.
   bPlaying = false;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets in build-fuzz (clang, AddressSanitizer, UBSan) and
+# Builds the libFuzzer targets (preset fuzz: clang, AddressSanitizer, UBSan) and
 # runs each for N seconds (default 60) on a scratch copy of fuzz/corpus/<target>/.
 # Fails on any crash, hang (10 s), leak or sanitizer report.
 #   scripts/fuzz.sh [seconds]
@@ -15,7 +15,7 @@ if [ "${#fuzzers[@]}" -eq 0 ]; then
   echo "fuzz: no targets built" >&2
   exit 1
 fi
-cmake --build "$build" -j "$(nproc)" --target "${fuzzers[@]}"
+cmake --build --preset fuzz -j "$(nproc)" --target "${fuzzers[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package into build-package/ (cpack -G DEB, installing under
-# /usr) and checks it: unpacked into a temporary root, its menu entry and
-# AppStream metainfo through their validators, its manual page, its
-# dependencies, and the unpacked launcher's --version.
+# Builds the Debian package into build-package/ (preset package: cpack's DEB
+# generator, installing under /usr) and checks it: unpacked into a temporary
+# root, its menu entry and AppStream metainfo through their validators, its
+# manual page, its dependencies, and the unpacked launcher's --version.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-package
 if [ "${VIPLA_SKIP_INSTALL:-}" != "1" ]; then bash scripts/install-deps.sh; fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DVIPLA_BUILD_TESTS=OFF -DVIPLA_BUILD_BENCH=OFF
-cmake --build "$build" -j "$(nproc)"
+cmake --preset package
+cmake --build --preset package -j "$(nproc)"
 rm -f "$build"/vipla_*.deb
-(cd "$build" && cpack -G DEB)
+cpack --preset package
 deb=$(find "$build" -maxdepth 1 -name 'vipla_*.deb')
 echo "== $deb"
 dpkg-deb --info "$deb"

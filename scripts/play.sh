@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 if [ "${VIPLA_SKIP_INSTALL:-}" != "1" ]; then bash scripts/install-deps.sh; fi
 cmake --preset release
-cmake --build build-release -j "$(nproc)" --target vipla
+cmake --build --preset release -j "$(nproc)"
 # The game reads CONFIG.CFG and its mazes from the current folder: start it in its own.
 cd build-release/bin
 exec ./vipla "$@"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (.clang-tidy) on C++ files with the compile commands of build/.
-#   scripts/tidy.sh              the .cpp files changed against main (committed or not);
-#                                a changed header brings the .cpp of the same name
-#   scripts/tidy.sh FILE...      those files
+# Runs clang-tidy (.clang-tidy) through run-clang-tidy with the compile commands
+# of build/ (preset test), on every processor:
+#   scripts/tidy.sh              every file the build compiles (CI)
+#   scripts/tidy.sh FILE...      those files; a header brings the .cpp of its name
 # Fails when clang-tidy reports anything. Files the build does not compile here
 # (the browser's platform/web) are left out.
 set -euo pipefail
@@ -10,41 +10,24 @@ cd "$(dirname "$0")/.."
 
 build=build
 if [ ! -f "$build/compile_commands.json" ]; then
-  cmake -S . -B "$build" -G Ninja >/dev/null
+  cmake --preset test >/dev/null
 fi
 
-if [ "$#" -gt 0 ]; then
-  candidates=("$@")
-else
-  base=""
-  for ref in main origin/main; do
-    if base=$(git merge-base HEAD "$ref" 2>/dev/null); then break; fi
-  done
-  if [ -z "$base" ]; then
-    echo "tidy: no main branch to compare with; give the files" >&2
-    exit 1
-  fi
-  mapfile -t changed < <({ git diff --name-only --diff-filter=d "$base"; git ls-files --others --exclude-standard; } |
-                         grep -E '\.(cpp|h)$' | sort -u)
-  candidates=()
-  for file in "${changed[@]}"; do
-    case "$file" in
-      *.h) [ -f "${file%.h}.cpp" ] && candidates+=("${file%.h}.cpp") ;;
-      *) [ -f "$file" ] && candidates+=("$file") ;;
-    esac
-  done
-fi
-
-files=()
-for file in "${candidates[@]}"; do
-  if grep -qF "\"$PWD/$file\"" "$build/compile_commands.json"; then files+=("$file"); fi
+# run-clang-tidy takes regular expressions on the compiled files' full paths.
+patterns=()
+for file in "$@"; do
+  case "$file" in *.h) [ -f "${file%.h}.cpp" ] && file=${file%.h}.cpp ;; esac
+  grep -qF "\"$PWD/$file\"" "$build/compile_commands.json" || continue
+  patterns+=("^$(printf '%s' "$PWD/$file" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$")
 done
-if [ "${#files[@]}" -eq 0 ]; then
-  echo "tidy: no compiled C++ file to check"
+if [ "$#" -gt 0 ] && [ "${#patterns[@]}" -eq 0 ]; then
+  echo "tidy: none of the files is compiled here"
   exit 0
 fi
 
-echo "tidy: ${#files[@]} file(s)"
-printf '%s\0' "${files[@]}" | sort -zu |
-  xargs -0 -n 4 -P "$(nproc)" clang-tidy -p "$build" --quiet 2> >(grep -vE 'warnings? generated|^Suppressed|-header-filter|-system-headers' >&2)
+if [ "$#" -gt 0 ]; then echo "tidy: ${#patterns[@]} file(s)"; else echo "tidy: every compiled file"; fi
+# Each file's command line and clang-tidy's counts are noise; the findings stay.
+nice -n 10 run-clang-tidy -p "$build" -quiet -j "$(nproc)" "${patterns[@]}" \
+  2> >(grep -vE 'warnings? generated|^Suppressed|-header-filter|-system-headers' >&2) |
+  { grep -vE '^clang-tidy(-[0-9]+)? ' || true; }
 echo "tidy: clean"

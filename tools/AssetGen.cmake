@@ -8,3 +8,4 @@ add_executable(vipla_assetgen
   ${CMAKE_CURRENT_LIST_DIR}/assetgen/Chirp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/assetgen/Preview.cpp)
 vipla_target_defaults(vipla_assetgen)
+target_link_libraries(vipla_assetgen PRIVATE vipla_kernel)  # the picture's size

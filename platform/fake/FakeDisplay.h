@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ddraw/Display.h"
+#include "platform/kernel/PictureSize.h"
 
 namespace fake {
 
@@ -29,7 +30,7 @@ class TFakeDisplay : public ddraw::IDisplay {
   ddraw::TDisplayMode DesktopMode{1024, 768, 32};
   std::vector<ddraw::TDisplayMode> OfferedModes;
   HRESULT RefuseWith;  // the answer to a mode not offered
-  RECT Window{0, 0, 800, 600};
+  RECT Window{0, 0, kPictureWidth, kPictureHeight};
   void SetDesktop(const ddraw::TDisplayMode& mode);
 
   // The named call answers `code` `count` times, after `skip` calls that run.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/vcl/Keys.h"
+
 namespace fake {
 namespace {
 std::uint64_t gNow = 1000;
@@ -153,7 +155,8 @@ void TFakeEventSource::ConsumeKey() {
   // The key's own text follows it at once: one character that the key types.
   if (fSteps.empty() || fSteps.front().IsWait || fSteps.front().Event.Kind != vcl::TEventKind::Char) return;
   const auto typed = static_cast<WORD>(std::toupper(static_cast<unsigned char>(fSteps.front().Event.Char)));
-  if (typed == fLastKey) fSteps.pop_front();
+  // Letters, digits and Space type themselves; the console key types what the layout puts there.
+  if (typed == fLastKey || fLastKey == VK_OEM_8) fSteps.pop_front();
 }
 
 }  // namespace fake

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -79,6 +80,10 @@ std::string ResolvePath(std::string_view windowsName) {
 bool IsDirectory(std::string_view windowsName) {
   struct stat st {};
   return ::stat(ResolvePath(windowsName).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool SetCurrentFolder(std::string_view windowsName) {
+  return !windowsName.empty() && ::chdir(ResolvePath(windowsName).c_str()) == 0;
 }
 
 bool IsRegularFile(std::string_view windowsName) {

@@ -24,6 +24,9 @@ using TFilePtr = std::unique_ptr<std::FILE, TFileCloser>;
 // anything else that cannot be read.
 [[nodiscard]] TFilePtr OpenForRead(std::string_view windowsName);
 
+// Makes the folder the process's current folder; false when it cannot be.
+[[nodiscard]] bool SetCurrentFolder(std::string_view windowsName);
+
 [[nodiscard]] bool IsDirectory(std::string_view windowsName);
 [[nodiscard]] bool IsRegularFile(std::string_view windowsName);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/kernel/PictureSize.h"
 #include "platform/kernel/StartTrace.h"
 #include "platform/sdl/SdlBoxes.h"
 #include "platform/sdl/SdlFonts.h"
@@ -143,7 +144,7 @@ TOverlayFrame TSdlControls::Prepare() {
   fPrepared = false;
   TForm* form = fForm != nullptr ? fForm : (Application != nullptr ? Application->MainForm() : nullptr);
   RECT picture = fWindow.PictureRect();
-  float scale = static_cast<float>(picture.right - picture.left) / 800.0f;
+  float scale = static_cast<float>(picture.right - picture.left) / kPictureWidth;
   TMessageBox* box = ShownMessageBox();
   // Nothing over the picture (a game running, the menu away): no frame of controls at all.
   if (form == nullptr || scale <= 0 || !AnythingOver(*form, box)) {
@@ -290,15 +291,26 @@ void TSdlControls::DrawControl(ImDrawList& list, const TControl& control, float 
     };
     int frequency = std::max(1, track->Frequency);
     // Ticks of whole pixels: a one-pixel line would be smoothed over two columns.
+    // Numbered, they are shorter and higher, the numbers under them inside the focus ring.
+    const float tickTop = track->TickNumbers ? mid + 10 : mid + 14;
     auto tick = [&](float x) {
-      ImVec2 top = p.At(x, mid + 14);
-      list.AddRectFilled(top, {top.x + std::max(1.0f, std::floor(scale)), p.At(x, mid + 18).y}, Col(96, 96, 96));
+      ImVec2 top = p.At(x, tickTop);
+      list.AddRectFilled(top, {top.x + std::max(1.0f, std::floor(scale)), p.At(x, tickTop + 4).y}, Col(96, 96, 96));
     };
     for (int pos = track->Min(); pos <= track->Max() && steps > 0; pos += frequency) {
       tick(xOf(pos));
       if (pos > track->Max() - frequency) break;
     }
     tick(right);
+    if (track->TickNumbers && steps > 0) {
+      // Each tick's position, small, under it.
+      ImFont* small = fFonts->Font(-10, false);
+      for (int pos = track->Min(); pos <= track->Max(); pos += frequency) {
+        const std::string number = std::to_string(pos);
+        const float x = std::floor(p.At(xOf(pos), 0).x - fFonts->TextWidth(small, number) / 2);
+        fFonts->Text(list, small, {x, p.At(0, tickTop + 4).y}, textColour, number);
+      }
+    }
     float tx = xOf(track->Position());
     list.AddRectFilled(p.At(tx - 5, mid - 10), p.At(tx + 6, mid + 10), focused ? kFocus : Col(0, 122, 217));
     if (focused) FocusRing(list, a, b, scale);

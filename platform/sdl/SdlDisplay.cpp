@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ddraw/DDraw.h"
+#include "platform/kernel/PictureSize.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace sdl {
@@ -30,7 +31,7 @@ std::vector<ddraw::TDisplayMode> TSdlDisplay::Modes() const {
   for (int bits : {8, 16, 32}) {
     for (const auto& size : kSizes) {
       // The window scales the picture, so the game's sizes fit on any desktop.
-      const bool small = size[0] <= 800 && size[1] <= 600;
+      const bool small = size[0] <= kPictureWidth && size[1] <= kPictureHeight;
       if (small || (size[0] <= fDesktop.Width && size[1] <= fDesktop.Height)) modes.push_back({size[0], size[1], bits});
     }
     modes.push_back({fDesktop.Width, fDesktop.Height, bits});

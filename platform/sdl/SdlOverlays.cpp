@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl/SdlFonts.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/NotifyLines.h"
 #include "platform/vcl/Overlays.h"
 
@@ -29,6 +30,9 @@ const ImU32 kTitle = IM_COL32(255, 214, 110, 255);
 const ImU32 kOverTitle = IM_COL32(255, 120, 96, 255);
 const ImU32 kMark = IM_COL32(255, 48, 32, 255);
 const ImU32 kMarkEdge = IM_COL32(0, 0, 0, 255);
+const ImU32 kArrow = IM_COL32(255, 214, 110, 235);
+const ImU32 kArrowEdge = IM_COL32(20, 14, 6, 255);
+constexpr int kPointsPixels = 22;
 
 // The free corner right of the status box, below the board (picture pixels).
 constexpr float kNotifyLeft = 345;
@@ -102,22 +106,71 @@ void DrawMark(ImDrawList& list, const RECT& cell, float ox, float oy, float scal
   list.AddRect({a.x, a.y}, {b.x, b.y}, kMarkEdge, 0, 0, 1.0f);
 }
 
+// A wedge over the cell's edge on the side it points to, reaching into the next cell.
+void DrawArrow(ImDrawList& list, const TOverlayArrow& arrow, float ox, float oy, float scale) {
+  const float left = ox + static_cast<float>(arrow.Cell.left) * scale;
+  const float top = oy + static_cast<float>(arrow.Cell.top) * scale;
+  const float edge = static_cast<float>(arrow.Cell.right - arrow.Cell.left) * scale;
+  const float cx = left + edge / 2;
+  const float cy = top + edge / 2;
+  // Unit vectors along the arrow and across it, for up, down, left, right.
+  const float dx[] = {0, 0, -1, 1};
+  const float dy[] = {-1, 1, 0, 0};
+  const int d = std::clamp(arrow.Direction, 0, 3);
+  const ImVec2 along{dx[d], dy[d]};
+  const ImVec2 across{-along.y, along.x};
+  const float base = edge * 0.45f;  // from the middle of the cell to the wedge's base
+  const float length = edge * 0.55f;
+  const float half = edge * 0.32f;
+  const ImVec2 tip{cx + along.x * (base + length), cy + along.y * (base + length)};
+  const ImVec2 b1{cx + along.x * base + across.x * half, cy + along.y * base + across.y * half};
+  const ImVec2 b2{cx + along.x * base - across.x * half, cy + along.y * base - across.y * half};
+  list.AddTriangleFilled(tip, b1, b2, kArrow);
+  list.AddTriangle(tip, b1, b2, kArrowEdge, std::max(1.0f, Snap(1.5f * scale)));
+}
+
+// The points rise a cell's height over their time and fade in the last third.
+void DrawPoints(ImDrawList& list, const TOverlayPoints& points, float ox, float oy, float scale, TSdlFonts& fonts,
+                std::uint64_t nowMs) {
+  const float t =
+      std::clamp(static_cast<float>(nowMs - std::min(nowMs, points.StartMs)) / static_cast<float>(TOverlays::kPointsMs),
+                 0.0f, 1.0f);
+  const float alpha = t < 2.0f / 3.0f ? 1.0f : (1.0f - t) * 3.0f;
+  ImFont* font = fonts.Font(kPointsPixels, true);
+  const float edge = static_cast<float>(points.Cell.bottom - points.Cell.top) * scale;
+  const float width = fonts.TextWidth(font, points.Text);
+  const ImVec2 at{Snap(ox + static_cast<float>(points.Cell.left + points.Cell.right) / 2 * scale - width / 2),
+                  Snap(oy + static_cast<float>(points.Cell.top) * scale - t * edge)};
+  const auto a = static_cast<int>(alpha * 255);
+  // A dark outline one pixel round keeps the gold legible over any tile.
+  for (const ImVec2 off : {ImVec2{-1, 0}, ImVec2{1, 0}, ImVec2{0, -1}, ImVec2{0, 1}}) {
+    fonts.Text(list, font, {at.x + off.x, at.y + off.y}, IM_COL32(0, 0, 0, a), points.Text);
+  }
+  fonts.Text(list, font, at, IM_COL32(255, 214, 110, a), points.Text);
+}
+
+// Lines centred on X, each on a band of its own, from Y down; returns the y under the last.
+float CentredLines(ImDrawList& list, TSdlFonts& fonts, const TOverlayLine& line, float ox, float oy, float scale) {
+  ImFont* small = fonts.Font(kSmallPixels, true);
+  float y = oy + static_cast<float>(line.Y) * scale;
+  for (const std::string& part : HintLines(fonts, small, line.Text, kHintsMaxWidth * scale)) {
+    const float width = fonts.TextWidth(small, part);
+    BackedLine(list, fonts, small, {ox + static_cast<float>(line.X) * scale - width / 2, y}, scale, part);
+    y += small->FontSize + Snap(4 * scale);
+  }
+  return y;
+}
+
 }  // namespace
 
 void DrawOverlays(ImDrawList& list, const TOverlays& overlays, float originX, float originY, float scale,
                   TSdlFonts& fonts) {
   if (overlays.Mark()) DrawMark(list, *overlays.Mark(), originX, originY, scale);
+  if (overlays.Arrow()) DrawArrow(list, *overlays.Arrow(), originX, originY, scale);
+  if (overlays.Points()) DrawPoints(list, *overlays.Points(), originX, originY, scale, fonts, vcl::NowMs());
   if (overlays.Panel().Kind != TOverlayKind::None) DrawPanel(list, overlays.Panel(), originX, originY, scale, fonts);
-  const TOverlayLine& hints = overlays.Hints();
-  if (!hints.Text.empty()) {
-    ImFont* small = fonts.Font(kSmallPixels, true);
-    float y = originY + static_cast<float>(hints.Y) * scale;
-    for (const std::string& line : HintLines(fonts, small, hints.Text, kHintsMaxWidth * scale)) {
-      const float width = fonts.TextWidth(small, line);
-      BackedLine(list, fonts, small, {originX + static_cast<float>(hints.X) * scale - width / 2, y}, scale, line);
-      y += small->FontSize + Snap(4 * scale);
-    }
-  }
+  if (!overlays.Status().Text.empty()) CentredLines(list, fonts, overlays.Status(), originX, originY, scale);
+  if (!overlays.Hints().Text.empty()) CentredLines(list, fonts, overlays.Hints(), originX, originY, scale);
 }
 
 void DrawNotifyLines(ImDrawList& list, const TNotifyLines& lines, float originX, float originY, float scale,

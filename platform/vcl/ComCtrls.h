@@ -23,6 +23,7 @@ class TTrackBar : public TControl {
   int PageSize = 2;   // steps that Page Up and Page Down move
   TTrackBarOrientation Orientation = TTrackBarOrientation::trHorizontal;
   TTickMark TickMarks = TTickMark::tmBottomRight;
+  bool TickNumbers = false;  // each tick's position written under it
   TNotifyEvent OnChange;
 
   bool IsFocusable() const override { return true; }

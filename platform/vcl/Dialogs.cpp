@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/kernel/PictureSize.h"
 #include "platform/vcl/Events.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
@@ -24,9 +25,7 @@ TStderrMessageBoxes gStderrBoxes;
 IMessageBoxes* gBoxes = nullptr;
 TMessageBox* gShown = nullptr;
 
-// The picture's size, and the box's measures in it (pixels).
-constexpr int kPictureW = 800;
-constexpr int kPictureH = 600;
+// The box's measures in the picture (pixels).
 constexpr int kMargin = 24;     // between the box and the picture's edges
 constexpr int kPadding = 14;    // inside the box, around the text and the button
 constexpr int kMaxTextW = 560;  // lines wrap here: long enough to read, short enough to follow
@@ -148,7 +147,7 @@ TMessageBoxLayout LayoutMessageBox(std::string_view caption, std::string_view te
   const int titleH = layout.LineHeight + 10;
 
   // As many lines as the picture holds; the last one shown says there is more.
-  const int room = kPictureH - 2 * kMargin - titleH - 3 * kPadding - kOkH;
+  const int room = kPictureHeight - 2 * kMargin - titleH - 3 * kPadding - kOkH;
   const std::size_t fit = static_cast<std::size_t>(std::max(1, room / layout.LineHeight));
   if (layout.Lines.size() > fit) {
     layout.Lines.resize(fit);
@@ -159,12 +158,12 @@ TMessageBoxLayout LayoutMessageBox(std::string_view caption, std::string_view te
 
   float widest = std::max(measure(caption) + 2 * kPadding, static_cast<float>(kOkW));
   for (const std::string& line : layout.Lines) widest = std::max(widest, measure(line));
-  const int boxW = std::clamp(static_cast<int>(widest) + 1 + 2 * kPadding, kMinBoxW, kPictureW - 2 * kMargin);
+  const int boxW = std::clamp(static_cast<int>(widest) + 1 + 2 * kPadding, kMinBoxW, kPictureWidth - 2 * kMargin);
   const int textH = static_cast<int>(layout.Lines.size()) * layout.LineHeight;
   const int boxH = titleH + kPadding + textH + kPadding + kOkH + kPadding;
 
-  const LONG left = (kPictureW - boxW) / 2;
-  const LONG top = std::max(kMargin, (kPictureH - boxH) / 2);
+  const LONG left = (kPictureWidth - boxW) / 2;
+  const LONG top = std::max(kMargin, (kPictureHeight - boxH) / 2);
   layout.Box = {left, top, left + boxW, top + boxH};
   layout.TitleBar = {left, top, left + boxW, top + titleH};
   layout.TextAt = {left + kPadding, top + titleH + kPadding};

@@ -43,6 +43,11 @@ void TTimer::SetEnabled(bool value) {
   if (fEnabled) Rearm(vcl::NowMs());
 }
 
+void TTimer::SetHeld(bool value) {
+  if (fHeld && !value) Rearm(vcl::NowMs());
+  fHeld = value;
+}
+
 void TTimer::SetInterval(unsigned value) {
   fInterval = value;
   if (fEnabled) Rearm(vcl::NowMs());

@@ -24,6 +24,12 @@ class TTimer : public TComponent {
   unsigned Interval() const { return fInterval; }
   void SetInterval(unsigned value);  // ms; restarts the interval when enabled
 
+  // A held timer keeps its Enabled but does not fire; letting it go restarts the interval.
+  bool Held() const { return fHeld; }
+  void SetHeld(bool value);
+  // Enabled and not held: the message loop fires it when due.
+  bool Running() const { return fEnabled && !fHeld; }
+
   TNotifyEvent OnTimer;
 
   // Runs OnTimer once, as one timer message.
@@ -39,6 +45,7 @@ class TTimer : public TComponent {
 
  private:
   bool fEnabled = true;
+  bool fHeld = false;
   unsigned fInterval = 1000;
   std::uint64_t fDueAt = 0;
 };

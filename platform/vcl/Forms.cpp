@@ -276,6 +276,22 @@ void TForm::DispatchMouseWheel(int X, int Y, int Delta) {
   }
 }
 
+bool TForm::ControlUsesKey(WORD Key, TShiftState Shift) const {
+  const TControl* control = fActiveControl;
+  if (control == nullptr) return false;
+  if (PadNavigationOf(Key).Key != 0) return PadNavigationOf(Key).Key != VK_ESCAPE;
+  if (control->WantsKey(Key, Shift)) return true;
+  switch (Key) {
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_SPACE: return true;
+    default: break;
+  }
+  if (IsScrollingKey(Key)) return true;
+  if (IsLetterOrDigit(Key)) return control->WantsChars() || FindAccelerated(this, static_cast<char>(Key)) != nullptr;
+  return false;
+}
+
 TControl* TForm::ControlAt(int X, int Y) const { return Hit(const_cast<TForm*>(this), X, Y); }
 
 void TForm::DoCreate() {
@@ -369,7 +385,7 @@ void TApplication::FireDueTimers() {
     if (fTerminated) return;
     const auto& live = TTimer::All();
     if (std::find(live.begin(), live.end(), timer) == live.end()) continue;
-    if (!timer->Enabled() || timer->Interval() == 0 || !timer->OnTimer) continue;
+    if (!timer->Running() || timer->Interval() == 0 || !timer->OnTimer) continue;
     std::uint64_t now = vcl::NowMs();
     if (now < timer->DueAt()) continue;
     timer->Rearm(now);
@@ -380,7 +396,10 @@ void TApplication::FireDueTimers() {
 void TApplication::RefreshWindow() {
   TForm* form = fMainForm;
   if (form == nullptr) return;
-  if (form->ShowNotifyLines) form->NotifyLines.Expire(vcl::NowMs());
+  const std::uint64_t now = vcl::NowMs();
+  if (form->ShowNotifyLines) form->NotifyLines.Expire(now);
+  form->Overlays.Expire(now);
+  if (form->Overlays.Moving(now)) form->Invalidate();
   vcl::GetEventSource()->Refresh(*form, form->TakeInvalidated());
 }
 
@@ -388,12 +407,16 @@ int TApplication::NextWakeMs() const {
   std::uint64_t now = vcl::NowMs();
   std::uint64_t wait = UINT64_MAX;
   for (const TTimer* timer : TTimer::All()) {
-    if (!timer->Enabled() || timer->Interval() == 0 || !timer->OnTimer) continue;
+    if (!timer->Running() || timer->Interval() == 0 || !timer->OnTimer) continue;
     wait = std::min(wait, timer->DueAt() > now ? timer->DueAt() - now : 0);
   }
   if (fMainForm != nullptr && fMainForm->ShowNotifyLines) {
     std::uint64_t expiry = fMainForm->NotifyLines.NextExpiry();
     if (expiry != 0) wait = std::min(wait, expiry > now ? expiry - now : 0);
+  }
+  if (fMainForm != nullptr) {
+    const int frame = fMainForm->Overlays.MsToNextFrame(now);
+    if (frame >= 0) wait = std::min<std::uint64_t>(wait, static_cast<std::uint64_t>(frame));
   }
   if (wait == UINT64_MAX) return -1;
   return static_cast<int>(std::min<std::uint64_t>(wait, INT_MAX));

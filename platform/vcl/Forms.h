@@ -76,6 +76,13 @@ class TForm : public TControl {
   // A press in progress ends where the mouse is (a modal box takes the mouse).
   void CancelMouse();
 
+  // While a control holds the focus: the key is the control's or one of the
+  // form's dialog keys (what the control wants, Tab, the arrows, Enter, Space,
+  // Home, End, Page Up and Down, a controller's keys that move and press), or a
+  // letter or digit that the control types or that presses a showing button.
+  // Escape and the keys the form has no use for at a control are not.
+  bool ControlUsesKey(WORD Key, TShiftState Shift) const;
+
   // The deepest showing control under a point of the client area; null for the form itself.
   TControl* ControlAt(int X, int Y) const;
 

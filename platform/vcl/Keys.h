@@ -24,6 +24,7 @@ constexpr WORD VK_INSERT = 0x2D;
 constexpr WORD VK_DELETE = 0x2E;
 // '0'..'9' are 0x30..0x39 and 'A'..'Z' are 0x41..0x5A.
 constexpr WORD VK_F1 = 0x70;  // F1..F12 run on to 0x7B
+constexpr WORD VK_F10 = 0x79;
 constexpr WORD VK_F12 = 0x7B;
 constexpr WORD VK_OEM_8 = 0xDF;  // 223, the console key
 

@@ -6,16 +6,21 @@
 #include <cmath>
 #include <cstdarg>
 
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
+std::string FormatList(const char* format, std::va_list args) {
+  std::va_list again;
   va_copy(again, args);
   const int n = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
   std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
   if (n > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
   va_end(again);
+  return out;
+}
+
+std::string Format(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::string out = FormatList(format, args);
+  va_end(args);
   return out;
 }
 

@@ -2,6 +2,7 @@
 // conversion, and the character rules the system's texts follow.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,7 @@ class Exception : public std::exception {
   explicit Exception(std::string message) : fMessage(std::move(message)) {}
   ~Exception() override = default;
   const std::string& Message() const { return fMessage; }
+  void SetMessage(std::string message) { fMessage = std::move(message); }
   const char* what() const noexcept override { return fMessage.c_str(); }
 
  private:
@@ -29,6 +31,8 @@ class EConvertError : public Exception {
 // printf-style formatting, checked by the compiler: %s takes a C string
 // (c_str() of a std::string), %d an int.
 [[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...);
+// The same for an argument list already begun (va_start); the caller ends it.
+[[gnu::format(printf, 1, 0)]] std::string FormatList(const char* format, std::va_list args);
 
 // Optional sign and decimal digits, or '$'/"0x" with hexadecimal digits, in the
 // signed 32-bit range; anything else raises EConvertError

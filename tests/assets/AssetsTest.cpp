@@ -16,6 +16,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include "platform/kernel/PictureSize.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -104,10 +105,10 @@ TEST(Assets, TilesAre35By35TwentyFourBitWithoutKeyColour) {
   }
 }
 
-TEST(Assets, BackgroundIs800By600WithoutTransparentColour) {
+TEST(Assets, BackgroundIsThePicturesSizeWithoutTransparentColour) {
   const TBmp back = LoadBmp(kData / "Graphics" / "Back.bmp");
-  EXPECT_EQ(back.iWidth, 800);
-  EXPECT_EQ(back.iHeight, 600);
+  EXPECT_EQ(back.iWidth, kPictureWidth);
+  EXPECT_EQ(back.iHeight, kPictureHeight);
   EXPECT_EQ(back.iBits, 24);
   EXPECT_EQ(Count(back, {0, 255, 0}), 0) << "pure lime shows through the scene";
 }

@@ -28,7 +28,8 @@ TEST(TConsoleLine, CompletesTheCommandWord) {
       {"he", "HELP "},
       {"svt", "SVTURNQUEUE "},
       {"svr", "SVREADYSTART "},
-      {"sv", "SVREADYSTART"},
+      {"svc", "SVCONSOLEFOCUS "},
+      {"sv", "SVCONSOLEFOCUS"},
   };
   for (const Case& c : cases) {
     TConsoleLine line(nullptr);

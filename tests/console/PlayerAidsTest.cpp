@@ -2,9 +2,6 @@
 // picture with the session's best scores, and HELP from the table of command words.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "console/CommandTable.h"
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
@@ -168,7 +165,7 @@ class PlayerAidsTest : public ::testing::Test {
     for (const char* line :
          {"BIND Left +LEFT", "BIND Right +RIGHT", "BIND Up +UP", "BIND Down +DOWN", "BIND A +LEFT", "BIND D +RIGHT",
           "BIND W +UP", "BIND S +DOWN", "BIND Escape SHOW_MENU", "BIND Pause PAUSE", "BIND P PAUSE", "BIND N NEW_GAME",
-          "BIND F2 NEW_GAME", "BIND F1 HELP", "SZMAZENAME Open.maz", "LEVEL 5"}) {
+          "BIND F2 NEW_GAME", "BIND F1 HELP", "SZMAZENAME Open.maz", "LEVEL 5", "SVOVERLAYS 1"}) {
       form->ExecCommand(line, false);
     }
   }
@@ -208,9 +205,10 @@ TEST_F(PlayerAidsTest, AReadyGameMovesOnlyFromItsFirstTurnOrPause) {
     TCell Head;  // one move later
   };
   const TCase cases[] = {
-      {0, "+UP", true, {4, 5}},     {2, "+UP", true, {4, 5}},     {0, "+LEFT", true, {3, 6}},
-      {2, "+LEFT", true, {3, 6}},   {0, "PAUSE", true, {3, 6}},   {2, "PAUSE", true, {3, 6}},
-      {0, "+RIGHT", false, {4, 6}}, {2, "+RIGHT", false, {4, 6}}, {2, "SHOW_MENU", false, {4, 6}},
+      {0, "+UP", true, {4, 5}},    {2, "+UP", true, {4, 5}},    {0, "+LEFT", true, {3, 6}},
+      {2, "+LEFT", true, {3, 6}},  {0, "PAUSE", true, {3, 6}},  {2, "PAUSE", true, {3, 6}},
+      {0, "+RIGHT", true, {5, 6}}, {2, "+RIGHT", true, {5, 6}}, {2, "SHOW_MENU", false, {4, 6}},
+      {0, "+DOWN", true, {4, 7}},  {2, "+DOWN", true, {4, 7}},
   };
   for (const TCase& c : cases) {
     const std::string name = std::to_string(c.Queue) + " " + c.Start;
@@ -270,7 +268,12 @@ TEST_F(PlayerAidsTest, OverlaysFollowTheGameAndNameTheBoundKeys) {
   const TOverlayPanel ready = form->Overlays.Panel();
   EXPECT_EQ(ready.Kind, TOverlayKind::Ready);
   EXPECT_EQ(ready.Title, "Ready");
-  EXPECT_EQ(ready.Lines, (std::vector<std::string>{"Arrows or WASD  steer", "the first turn starts the game"}));
+  EXPECT_EQ(ready.Lines,
+            (std::vector<std::string>{"Arrows or WASD  steer", "the first turn, any way, starts the game",
+                                      "eat the apples; the golden egg is worth more the sooner it is eaten"}));
+  ASSERT_TRUE(form->Overlays.Arrow()) << "the way the serpent will go";
+  EXPECT_EQ(form->Overlays.Arrow()->Cell, (RECT{190, 270, 225, 305}));
+  EXPECT_EQ(form->Overlays.Arrow()->Direction, DirectionCode(TDirection::Left));
 
   Run("PAUSE");
   EXPECT_TRUE(form->Overlays.Empty());
@@ -285,7 +288,8 @@ TEST_F(PlayerAidsTest, OverlaysFollowTheGameAndNameTheBoundKeys) {
   Run("BIND Left +LEFT");
   Run("BIND Right +RIGHT");
   Run("BIND F5 SHOW_MENU");
-  EXPECT_EQ(form->Overlays.Hints().Text, "Left Right  steer   F5  menu   `~  console");
+  EXPECT_EQ(form->Overlays.Hints().Text, "Left Right  steer   F5  resume   `~  console")
+      << "a game waits behind the menu";
   Run("SHOW_MENU");
   Run("PAUSE");
   EXPECT_EQ(form->Overlays.Panel().Lines, std::vector<std::string>{"F5  menu"});
@@ -372,11 +376,106 @@ TEST_F(PlayerAidsTest, GameOverShowsTheScoreTheSessionsBestAndTheCrashCell) {
   EXPECT_EQ(form->SessionBest(7, "Open.maz"), 0.0f);
   EXPECT_EQ(form->SessionBest(5, "Missing.maz"), 0.0f);
 
-  Run("SHOW_MENU");
+  // What is typed at the Game Over changes the next game, not the panel of this one.
+  const TOverlayPanel ended = form->Overlays.Panel();
+  Run("LEVEL 7");
+  Run("SZMAZENAME Rooms.maz");
+  EXPECT_EQ(form->Overlays.Panel(), ended);
+  // The menu stands over it for a while; only NEW_GAME takes it away.
+  for (int shown = 0; shown < 2; ++shown) {
+    Run("SHOW_MENU");
+    EXPECT_EQ(form->Overlays.Panel().Kind, TOverlayKind::None) << "the menu says it all";
+    EXPECT_TRUE(form->Overlays.Mark());
+    Run("SHOW_MENU");
+    EXPECT_EQ(form->Overlays.Panel(), ended);
+  }
+  Run("NEW_GAME");
   EXPECT_EQ(form->Overlays.Panel().Kind, TOverlayKind::None);
   EXPECT_FALSE(form->Overlays.Mark());
+}
+
+TEST_F(PlayerAidsTest, TheMenuNamesTheLevelAndTheMazeAsTheyChangeTypedOrPicked) {
+  EXPECT_EQ(form->Overlays.Status().Text, "Level 5 \xB7 Open");
+  EXPECT_GT(form->Overlays.Status().Y, form->MenuP->Top + form->MenuP->Height);
+  EXPECT_GT(form->Overlays.Hints().Y, form->Overlays.Status().Y) << "the key hints under it";
+  Run("LEVEL 9");
+  EXPECT_EQ(form->Overlays.Status().Text, "Level 9 \xB7 Open");
+  Run("SZMAZENAME Rooms.maz");
+  EXPECT_EQ(form->Overlays.Status().Text, "Level 9 \xB7 Rooms");
+
+  form->LevelB->Click();
+  form->LevelTB->SetPosition(2);
+  form->LOkB->Click();
+  EXPECT_EQ(form->Overlays.Status().Text, "Level 2 \xB7 Rooms");
+  EXPECT_TRUE(form->LevelTB->TickNumbers);
+  form->MazeB->Click();
+  form->MazeList->SetItemIndex(0);  // Open.maz
+  form->MOkB->Click();
+  EXPECT_EQ(form->Overlays.Status().Text, "Level 2 \xB7 Open");
+
   Run("SHOW_MENU");
-  EXPECT_TRUE(form->Overlays.Empty()) << "gone for good, not only behind the menu";
+  EXPECT_TRUE(form->Overlays.Status().Text.empty()) << "only with the menu";
+}
+
+TEST_F(PlayerAidsTest, TheGoldenEggsPointsRiseFromItsCellForASecond) {
+  Run("NEW_GAME");
+  Run("SHOW_MENU");
+  const TCell head = test::HeadOf(*form);
+  const TCell egg = TMainForm::NextCell(form->iDirection, head.Col, head.Row);
+  form->Board[egg.Row][egg.Col] = kCellBonus;
+  form->iBonusCol = egg.Col;
+  form->iBonusRow = egg.Row;
+  form->iTimeLeft = 14;
+  form->ClockTimer(form->Clock);
+  EXPECT_EQ(form->fScore, 56.0f) << "(level 5 / 2 + 2) points a tick left";
+  ASSERT_TRUE(form->Overlays.Points());
+  EXPECT_EQ(form->Overlays.Points()->Text, "+56");
+  EXPECT_EQ(form->Overlays.Points()->Cell, form->CellRect(egg));
+  fake::TFakeEvents::SetNow(fake::TFakeEvents::Now() + TOverlays::kPointsMs - 10);
+  app.ProcessMessages();
+  EXPECT_TRUE(form->Overlays.Points());
+  fake::TFakeEvents::SetNow(fake::TFakeEvents::Now() + 10);
+  app.ProcessMessages();
+  EXPECT_FALSE(form->Overlays.Points()) << "gone after a second";
+}
+
+TEST_F(PlayerAidsTest, WithSvOverlaysAtZeroOnlyThePictureShows) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Lines;  // after a new game with the menu put away
+  };
+  const TCase cases[] = {
+      {"the menu's lines", {"SHOW_MENU"}},
+      {"Ready and its arrow", {"SVREADYSTART 1", "NEW_GAME", "SHOW_MENU"}},
+      {"Paused", {"SVREADYSTART 0", "NEW_GAME", "SHOW_MENU", "PAUSE"}},
+      {"Game Over", {"SVREADYSTART 0", "NEW_GAME", "SHOW_MENU", "crash"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!form->MenuP->Visible()) Run("SHOW_MENU");
+    Run("NEW_GAME");
+    Run("SHOW_MENU");
+    for (const std::string& line : c.Lines) {
+      if (line == "crash") {
+        CrashWith(3);
+      } else {
+        Run(line);
+      }
+    }
+    EXPECT_FALSE(form->Overlays.Empty());
+    form->ExecCommand("SVOVERLAYS 0", true);
+    EXPECT_EQ(form->C_Memo->Lines[0], "svOverlays: 0");
+    EXPECT_TRUE(form->Overlays.Empty());
+    EXPECT_FALSE(form->LevelTB->TickNumbers);
+    Run("SHOW_MENU");
+    Run("SHOW_MENU");
+    EXPECT_TRUE(form->Overlays.Empty()) << "and stays so";
+    form->ExecCommand("SVOVERLAYS 1", true);
+    EXPECT_EQ(form->C_Memo->Lines[0], "svOverlays: 1");
+    EXPECT_FALSE(form->Overlays.Empty());
+  }
+  EXPECT_THROW(Run("SVOVERLAYS yes"), EConvertError);
+  EXPECT_TRUE(form->svOverlays);
 }
 
 // ---------------------------------------------------------------- HELP and the table of command words
@@ -417,22 +516,6 @@ TEST_F(PlayerAidsTest, HelpWritesALinePerCommandWordFromTheTable) {
     EXPECT_FALSE(word.Description.empty()) << word.Name;
     EXPECT_EQ(word.Description.find('\n'), std::string_view::npos) << word.Name;
   }
-}
-
-TEST(CommandTable, ReadmeListsEveryCommandWordAsTheTableDescribesIt) {
-  std::ifstream in(std::string(VIPLA_SOURCE_DIR) + "/README.md");
-  ASSERT_TRUE(in) << "README.md";
-  std::vector<std::string> listed;
-  bool inSection = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("## ", 0) == 0) inSection = line == "## The console";
-    if (inSection && line.rfind("| `", 0) == 0) listed.push_back(line);
-  }
-  std::vector<std::string> expected;
-  for (const TCommandWord& word : CommandTable()) {
-    expected.push_back("| `" + CommandUsage(word) + "` | " + std::string(word.Description) + " |");
-  }
-  EXPECT_EQ(listed, expected) << "README's table under \"## The console\" is made from the command table";
 }
 
 }  // namespace

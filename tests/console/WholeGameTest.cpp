@@ -72,6 +72,8 @@ TEST_F(WholeGameTest, ConfigNewGameTurnsFoodAndGameOver) {
   }
   EXPECT_EQ(form.svTurnQueue, 2);
   EXPECT_TRUE(form.svReadyStart);
+  EXPECT_TRUE(form.svConsoleFocus);
+  EXPECT_TRUE(form.svMenuKeys);
 
   // The new game waits behind the menu and after it, until the first turn.
   Press('N');

@@ -10,6 +10,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/kernel/PictureSize.h"
+#include "platform/sdl/SdlWindow.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,17 @@ int ExitOf(pid_t pid) {
 }
 
 }  // namespace
+
+TPicturePlace::TPicturePlace(int width, int height) {
+  const RECT place = sdl::FitPicture({width, height}, kPictureWidth, kPictureHeight);
+  Left = place.left;
+  Top = place.top;
+  Scale = static_cast<double>(place.right - place.left) / kPictureWidth;
+}
+
+std::uint32_t TPictureView::At(double x, double y) const {
+  return Shot.At(std::clamp(X(x + 0.5), 0, Shot.Width - 1), std::clamp(Y(y + 0.5), 0, Shot.Height - 1)) & 0xFFFFFF;
+}
 
 int Run(const std::string& command, std::string* output) {
   FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");

@@ -32,6 +32,25 @@ struct TShot {
   bool SavePng(const std::string& path) const;
 };
 
+// Where the picture lies in the window's client area of width x height,
+// placed as the window places it (sdl::FitPicture).
+struct TPicturePlace {
+  TPicturePlace(int width, int height);
+  int Left = 0;  // the picture's top left corner in the client area
+  int Top = 0;
+  double Scale = 1.0;  // client pixels a picture pixel
+  int X(double x) const { return Left + static_cast<int>(x * Scale); }
+  int Y(double y) const { return Top + static_cast<int>(y * Scale); }
+};
+
+// A shot of the window and the picture in it.
+struct TPictureView : TPicturePlace {
+  explicit TPictureView(const TShot& shot) : TPicturePlace(shot.Width, shot.Height), Shot(shot) {}
+  const TShot& Shot;
+  // The shot's pixel (0x00RRGGBB) under the middle of picture pixel (x, y), held to the shot.
+  std::uint32_t At(double x, double y) const;
+};
+
 // Runs a shell command, returns its exit status and standard output.
 int Run(const std::string& command, std::string* output = nullptr);
 

@@ -4,10 +4,7 @@
 // give the digits, and the key left of 1 opens the console.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -58,12 +55,8 @@ class LayoutsE2E : public ::testing::TestWithParam<const char*> {
   }
   // The console's memo, in button-face grey, covers this point of the picture when open.
   bool ConsoleOpen(const e2e::TShot& shot) const {
-    double scale = std::min(shot.Width / 800.0, shot.Height / 600.0);
-    if (scale >= 1.0 && scale - std::floor(scale) < std::floor(scale) / 50) scale = std::floor(scale);
-    const int left = (shot.Width - static_cast<int>(800 * scale)) / 2;
-    const int top = (shot.Height - static_cast<int>(600 * scale)) / 2;
-    return (shot.At(left + static_cast<int>(400 * scale), top + static_cast<int>(520 * scale)) & 0xFFFFFF) ==
-           kButtonFace;
+    const e2e::TPicturePlace picture(shot.Width, shot.Height);
+    return (shot.At(picture.X(400), picture.Y(520)) & 0xFFFFFF) == kButtonFace;
   }
   std::optional<e2e::TShot> ShotWhen(bool open) {
     return game->ShotWhen([&](const e2e::TShot& shot) { return ConsoleOpen(shot) == open; }, 5s);

@@ -3,10 +3,7 @@
 // (every memo line) and from screenshots.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -19,22 +16,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;
-
-// Where the 800 x 600 picture sits in a window of the shot's size: fitted, a
-// whole multiple when the fit is within 2 % above one.
-struct TPicture {
-  double Scale = 1;
-  int Left = 0;
-  int Top = 0;
-  explicit TPicture(const e2e::TShot& shot) {
-    Scale = std::min(shot.Width / 800.0, shot.Height / 600.0);
-    if (Scale >= 1.0 && Scale - std::floor(Scale) < std::floor(Scale) / 50) Scale = std::floor(Scale);
-    Left = (shot.Width - static_cast<int>(800 * Scale)) / 2;
-    Top = (shot.Height - static_cast<int>(600 * Scale)) / 2;
-  }
-  int X(int pictureX) const { return Left + static_cast<int>(pictureX * Scale); }
-  int Y(int pictureY) const { return Top + static_cast<int>(pictureY * Scale); }
-};
 
 // Centres of the controls in picture coordinates.
 struct TSpot {
@@ -74,7 +55,7 @@ class MenusE2E : public ::testing::Test {
     ASSERT_FALSE(game->WindowId().empty());
     auto shot = game->Screenshot();
     ASSERT_TRUE(shot);
-    picture = std::make_unique<TPicture>(*shot);
+    picture.emplace(shot->Width, shot->Height);
   }
 
   std::string Printed() {
@@ -114,7 +95,7 @@ class MenusE2E : public ::testing::Test {
   }
 
   std::unique_ptr<e2e::TGameProcess> game;
-  std::unique_ptr<TPicture> picture;
+  std::optional<e2e::TPicturePlace> picture;  // in the window as it opened
 };
 
 // Start-up lines that leave the keyboard with the window itself: the menu is
@@ -124,8 +105,9 @@ const std::vector<std::string> kFocusOnTheWindow{"+SVTURNQUEUE", "0", "+SVREADYS
 
 TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
   // The menu goes before the window shows: the keys are the window's, not a button's.
-  Start({"+SZMAZENAME", "Open.maz", "+LEVEL", "3", "+NEW_GAME", "+SHOW_MENU"});
-  game->Key("Right");  // the serpent starts going left
+  // Without a ready start the game runs at once: the serpent goes left, and Right is its reverse.
+  Start({"+SVREADYSTART", "0", "+SZMAZENAME", "Open.maz", "+LEVEL", "3", "+NEW_GAME", "+SHOW_MENU"});
+  game->Key("Right");
   ASSERT_TRUE(WaitCount("Invalid", 1)) << Printed();
   auto before = game->Screenshot();
   ASSERT_TRUE(before);
@@ -143,33 +125,31 @@ TEST_F(MenusE2E, ArrowKeysSteerTheSerpent) {
   Save(*after, "steer-after");
 }
 
-TEST_F(MenusE2E, ConsoleRunsTypedLinesAndTypingRunsNoBindings) {
+TEST_F(MenusE2E, TheConsoleTakesTheTypingAtOnceAndEscapeGivesTheKeysBack) {
   Start(kFocusOnTheWindow);
   auto closed = game->Screenshot();
   ASSERT_TRUE(closed);
   EXPECT_NE(Pixel(*closed, kMemo), kButtonFace);
 
+  // Typed right after the console key, the letters go into the line (P, N, A... run nothing).
   game->Key("grave");
+  game->Type("HELP");
+  game->Key("Return");
+  ASSERT_TRUE(WaitCount("+LEFT  turn the serpent left", 1)) << Printed();
   auto open = ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) == kButtonFace; });
   ASSERT_TRUE(open) << "the console did not open";
   Save(*open, "console-open");
 
-  // The focus stays on the window until the edit box is clicked: keys still steer.
-  game->Key("a");
-  ASSERT_TRUE(WaitCount("Left", 1) || WaitCount("Invalid", 1)) << Printed();
-  const int turns = Count("Left") + Count("Invalid");
-
-  Click(kCEdit);
   game->Type("ECHO wasd np");
   game->Key("Return");
   ASSERT_TRUE(WaitCount("wasd np", 1)) << Printed();
-  game->Key("Return");  // the line stays in the edit box
+  game->Key("Up Return");  // the line went with Enter; Up brings it back
   ASSERT_TRUE(WaitCount("wasd np", 2)) << Printed();
-  EXPECT_EQ(Count("Left") + Count("Invalid") + Count("Up") + Count("Right") + Count("Down"), turns);
+  EXPECT_EQ(Count("Left") + Count("Invalid") + Count("Up") + Count("Right") + Count("Down"), 0);
   EXPECT_EQ(Count("Starting New Game..."), 0) << "the letter n ran its binding";
 
-  // The console key in the edit box closes the console.
-  game->Key("grave");
+  // Escape closes the console and the keys steer again.
+  game->Key("Escape");
   ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kMemo) != kButtonFace; })) << "still open";
   game->Key("Up");
   EXPECT_TRUE(WaitCount("Up", 1)) << "keys go to the window again";
@@ -269,7 +249,8 @@ TEST_F(MenusE2E, AltEnterIsNoEnterForTheConsole) {
   game->Key("alt+Return alt+Return");
   game->Key("Return");
   ASSERT_TRUE(WaitCount("once", 1)) << Printed();
-  game->Type("X");  // the line still reads "ECHO once" when the next key comes
+  game->Key("Up");
+  game->Type("X");  // the line reads "ECHO once" again when the next key comes
   game->Key("Return");
   ASSERT_TRUE(WaitCount("onceX", 1)) << Printed();
   EXPECT_EQ(Count("once"), 1) << "Alt+Enter ran the console line";
@@ -281,12 +262,15 @@ TEST_F(MenusE2E, ExitEndsTheProgramWithoutAWord) {
   Click(kExitB);
   EXPECT_EQ(game->WaitExit(5s), std::optional<int>(0));
   EXPECT_EQ(game->Lines().size(), printed);
+  EXPECT_EQ(game->ErrorText(), "");
 }
 
 TEST_F(MenusE2E, ExitByAccelerator) {
   Start({});
-  game->Key("alt+x");
+  game->KeyDown("alt");
+  game->KeyDown("x");  // nothing is left to take the keys' release
   EXPECT_EQ(game->WaitExit(5s), std::optional<int>(0));
+  EXPECT_EQ(game->ErrorText(), "");
 }
 
 }  // namespace
@@ -323,11 +307,11 @@ TEST_F(MenusE2E, EnterAtStartStartsAGameThatTheArrowsSteer) {
 
 TEST_F(MenusE2E, TabReachesEveryControlAndTheFocusRingShowsWhere) {
   Start({});
-  game->Key("l m");  // the letters marked on Level and Maze open both pickers
+  game->Key("l m");  // the letters marked on Level and Maze open both pickers; the maze list takes the keys
   auto previous = ShotWhen(
       [&](const e2e::TShot& s) { return Pixel(s, kLevelGB) == kButtonFace && Pixel(s, kMazeGB) == kButtonFace; });
   ASSERT_TRUE(previous) << "the pickers did not open";
-  Save(*previous, "focus-New Game");
+  Save(*previous, "focus-list");
   // The controls whose pixels differ between two pictures.
   auto changed = [&](const e2e::TShot& a, const e2e::TShot& b) {
     std::vector<std::string> names;
@@ -339,7 +323,7 @@ TEST_F(MenusE2E, TabReachesEveryControlAndTheFocusRingShowsWhere) {
     }
     return names;
   };
-  std::string focused = "New Game";
+  std::string focused = "list";
   std::vector<std::string> visited;
   for (int i = 0; i < 8; ++i) {
     game->Key("Tab");
@@ -355,8 +339,8 @@ TEST_F(MenusE2E, TabReachesEveryControlAndTheFocusRingShowsWhere) {
     previous = shot;
   }
   EXPECT_EQ(visited,
-            (std::vector<std::string>{"Level", "Maze", "Exit", "track", "level OK", "list", "maze OK", "New Game"}));
-  game->Key("shift+Tab Return");  // back to the maze picker's OK, which closes it
+            (std::vector<std::string>{"maze OK", "New Game", "Level", "Maze", "Exit", "track", "level OK", "list"}));
+  game->Key("Return");  // in the list Enter presses the maze picker's OK, which closes it
   ASSERT_TRUE(WaitCount("szMazeName: Gates.maz", 1)) << Printed();
 }
 
@@ -386,7 +370,7 @@ TEST_F(MenusE2E, TheMazeListScrollsByItsBarAndWheelAndTheTrackBarsThumbDrags) {
   EXPECT_EQ(game->CountLines("szMazeName"), 1) << Printed();
 
   // The level picker's thumb, dragged from level 5 to the end of the channel; Enter applies.
-  game->Key("alt+l");  // the focus went back to the window with the picker: Alt marks the letter
+  game->Key("alt+l");  // from the Maze button, which has the keys again
   ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return Pixel(s, kLevelGB) == kButtonFace; }));
   const TSpot from = LevelSpot(5);
   const TSpot to = LevelSpot(10);
@@ -414,15 +398,14 @@ TEST_F(MenusE2E, AMessageBoxEatsTheKeysWhileUpClosesOnEscapeAndTheGameGoesOn) {
   game->Type("xyz");  // eaten by the box, never typed into the console afterwards
   game->Key("Escape");
   ASSERT_TRUE(ShotWhen([&](const e2e::TShot& s) { return !titled(s); })) << "the box stayed";
-  game->Key("BackSpace BackSpace BackSpace");
+  game->Key("Up BackSpace BackSpace BackSpace");  // the failed line back from the history
   game->Type("7");
   game->Key("Return");
   ASSERT_TRUE(WaitCount("Level: 7", 1)) << Printed();
 
   // A long word in a smaller window (a fractional scale): the box wraps it inside the picture.
   game->Resize(640, 480);
-  game->Key("BackSpace");
-  game->Type(std::string(120, 'w'));
+  game->Type("LEVEL " + std::string(120, 'w'));
   game->Key("Return");
   ASSERT_TRUE(game->WaitForMessageBox("is not a valid integer value", 10s));
   auto small = ShotWhen([&](const e2e::TShot& s) {
@@ -434,10 +417,7 @@ TEST_F(MenusE2E, AMessageBoxEatsTheKeysWhileUpClosesOnEscapeAndTheGameGoesOn) {
   ASSERT_TRUE(small) << "no box in the smaller window";
   Save(*small, "message-box-0.8x");
   game->Key("space");
-  std::string erase;
-  for (int i = 0; i < 120; ++i) erase += "BackSpace ";
-  game->Key(erase);
-  game->Type("3");
+  game->Type("LEVEL 3");
   game->Key("Return");
   ASSERT_TRUE(WaitCount("Level: 3", 1)) << Printed();
 }

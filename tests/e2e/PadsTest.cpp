@@ -69,19 +69,18 @@ TEST_F(PadsE2E, AControllerPluggedInAfterStartWorksTheMenuThePickerAndTheGame) {
   Start({"+SVSHOWMOVES", "1"}, "svShowMoves: 1");
   Pad("attach");
   // At the menu the controller moves and presses: down to Level, A opens the
-  // picker, the right shoulder goes on to its slider, right twice, A applies.
+  // picker, whose slider takes the keys: right twice, A applies.
   Pad("button dpdown 1");
   Pad("button dpdown 0");
   Tap("a");
-  for (int i = 0; i < 3; ++i) Tap("rightshoulder");
   Tap("dpright");
   Pad("axis leftx 32767");  // the stick too
   Pad("axis leftx 0");
   Tap("a");
   ASSERT_TRUE(game->WaitForLine("Level: 7", 10s)) << Printed();
 
-  // Into the menu again with the shoulder; A on New Game; the game waits for its first turn.
-  Tap("rightshoulder");
+  // Level has the keys again: up to New Game, A; the game waits for its first turn.
+  Tap("dpup");
   Tap("a");
   ASSERT_TRUE(game->WaitForLine("Starting New Game...", 10s)) << Printed();
   Tap("dpup");

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -61,26 +60,7 @@ std::optional<TImage> LoadBmp(const std::string& path) {
   return image;
 }
 
-// The 800 x 600 picture inside a screenshot of the window, fitted as the window
-// draws it (a whole multiple when the fit is within 2 % above one).
-struct TPictureView {
-  const e2e::TShot& Shot;
-  double Scale = 1.0;
-  double Left = 0.0;
-  double Top = 0.0;
-
-  explicit TPictureView(const e2e::TShot& shot) : Shot(shot) {
-    Scale = std::min(shot.Width / 800.0, shot.Height / 600.0);
-    if (Scale >= 1.0 && Scale - std::floor(Scale) < std::floor(Scale) / 50) Scale = std::floor(Scale);
-    Left = std::floor((shot.Width - 800 * Scale) / 2);
-    Top = std::floor((shot.Height - 600 * Scale) / 2);
-  }
-  std::uint32_t At(double x, double y) const {
-    int sx = std::clamp(static_cast<int>(Left + (x + 0.5) * Scale), 0, Shot.Width - 1);
-    int sy = std::clamp(static_cast<int>(Top + (y + 0.5) * Scale), 0, Shot.Height - 1);
-    return Shot.At(sx, sy) & 0xFFFFFF;
-  }
-};
+using e2e::TPictureView;
 
 int ColourDistance(std::uint32_t a, std::uint32_t b) {
   return std::abs(static_cast<int>((a >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF)) +
@@ -170,7 +150,7 @@ TEST_F(PlayTest, TheHeadMovesOneCellAtATimeWrappingAtTheEdge) {
   testx::WaitUntil(
       [&] {
         std::optional<e2e::TShot> shot = game.Screenshot();
-        if (!shot) return true;
+        if (!shot) return false;  // no picture this time: not yet
         const int col = Tiles.HeadColumn(TPictureView(*shot));
         // Before the first tick only the background shows.
         if (col >= 0 && (places.empty() || places.back() != col)) places.push_back(col);
@@ -323,6 +303,23 @@ TEST(Launch, WithoutADisplayItSaysSoAndEnds) {
     EXPECT_TRUE(testx::WaitUntil([&] { return game.ErrorText().size() >= c.Error.size(); }, 2s));
     EXPECT_EQ(game.ErrorText(), c.Error);
   }
+}
+
+TEST(Launch, ByItsPathFromAnEmptyFolderItRunsInItsOwnAndPlaysWithTheShippedKeys) {
+  const test::TTempFolder empty("vipla-elsewhere");
+  e2e::TGameProcess game(kBin + "/vipla", {"+SVSHOWMOVES", "1"}, empty.Path().string(), {{"SDL_AUDIODRIVER", "dummy"}});
+  ASSERT_TRUE(game.WaitForLine("svShowMoves: 1", 10s)) << game.ErrorText();
+  EXPECT_EQ(game.CountLines("Execing CONFIG.CFG"), 1);
+  EXPECT_TRUE(game.WaitForErrorText("running in the program's folder", 2s)) << game.ErrorText();
+  ASSERT_FALSE(game.WindowId().empty());
+  game.Key("Return");  // New Game has the keys
+  ASSERT_TRUE(game.WaitForLine("Starting New Game...", 10s));
+  game.Key("Up");  // the first turn, by its shipped binding
+  ASSERT_TRUE(game.WaitForLine("Up", 10s));
+  game.Key("Left");
+  ASSERT_TRUE(game.WaitForLine("Left", 10s));
+  EXPECT_EQ(game.CountLines("Game Over"), 0);
+  EXPECT_TRUE(fs::is_empty(empty.Path())) << "nothing written where it was started";
 }
 
 TEST(Launch, HelpVersionAndMistakesAnswerWithoutAWindow) {

@@ -17,23 +17,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Where the 800 x 600 picture lies in a shot: found from the black bars around it.
-struct TPictureIn {
-  const e2e::TShot& Shot;
-  int Left = 0;
-  int Top = 0;
-  double Scale = 1.0;
+// The picture in a shot, where the window places it.
+struct TPictureIn : e2e::TPictureView {
+  using TPictureView::TPictureView;
 
-  explicit TPictureIn(const e2e::TShot& shot) : Shot(shot) {
-    int right = shot.Width;
-    while (Left < shot.Width && (shot.At(Left, shot.Height / 2) & 0xFFFFFF) == 0) ++Left;
-    while (right > Left && (shot.At(right - 1, shot.Height / 2) & 0xFFFFFF) == 0) --right;
-    while (Top < shot.Height && (shot.At(shot.Width / 2, Top) & 0xFFFFFF) == 0) ++Top;
-    Scale = (right - Left) / 800.0;
-  }
-
-  // The picture is where it was found, as the window draws it now: the gold
-  // frame of the board stands at picture x 42 to 46.
+  // The window draws the picture at the shot's size already: the gold frame
+  // of the board stands at picture x 42 to 46.
   bool Fits() const {
     const int area = static_cast<int>(4 * Scale) * static_cast<int>(100 * Scale);
     return Scale > 0 && CountNear(42, 250, 46, 350, 0xC89B55, 90) * 2 > area;
@@ -42,9 +31,8 @@ struct TPictureIn {
   // Pixels of the shot inside a rectangle of the picture whose colour is within `tolerance` of `rgb`.
   int CountNear(int x0, int y0, int x1, int y1, std::uint32_t rgb, int tolerance = 40) const {
     int n = 0;
-    for (int y = Top + static_cast<int>(y0 * Scale); y < Top + static_cast<int>(y1 * Scale) && y < Shot.Height; ++y) {
-      for (int x = Left + static_cast<int>(x0 * Scale); x < Left + static_cast<int>(x1 * Scale) && x < Shot.Width;
-           ++x) {
+    for (int y = Y(y0); y < Y(y1) && y < Shot.Height; ++y) {
+      for (int x = X(x0); x < X(x1) && x < Shot.Width; ++x) {
         const std::uint32_t p = Shot.At(x, y);
         int distance = 0;
         for (int shift : {16, 8, 0}) {
@@ -96,8 +84,8 @@ class PlayerAidsE2E : public ::testing::Test {
   static std::vector<std::uint32_t> Board(const e2e::TShot& shot) {
     const TPictureIn p(shot);
     std::vector<std::uint32_t> pixels;
-    for (int y = p.Top + static_cast<int>(60 * p.Scale); y < p.Top + static_cast<int>(480 * p.Scale); ++y) {
-      for (int x = p.Left + static_cast<int>(50 * p.Scale); x < p.Left + static_cast<int>(750 * p.Scale); ++x) {
+    for (int y = p.Y(60); y < p.Y(480); ++y) {
+      for (int x = p.X(50); x < p.X(750); ++x) {
         pixels.push_back(shot.At(x, y));
       }
     }

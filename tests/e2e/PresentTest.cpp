@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/vcl/NotifyLines.h"
 #include "tests/e2e/GameProcess.h"
 #include "tests/support/XServer.h"
 
@@ -17,6 +18,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const std::string kBin = VIPLA_BIN_DIR;
+// Longer than a notify line stays on the screen.
+constexpr std::chrono::milliseconds kSettled{TNotifyLines::ShowMs + 500};
 
 class PresentE2E : public ::testing::Test {
  protected:
@@ -31,13 +34,12 @@ class PresentE2E : public ::testing::Test {
     ASSERT_FALSE(window.empty());
   }
 
-  // Once the loop has nothing left to draw, the screen is read; the window is
-  // then hidden and shown again, which draws all of it, and must come back
-  // the same.
+  // Once the screen has stayed the same for longer than a notify line lives,
+  // it is read; the window is then hidden and shown again, which draws all of
+  // it, and must come back the same.
   void ExpectAWholeRepaintShowsTheSame(const std::string& name) {
-    ASSERT_TRUE(game->WaitUntilIdle(10s)) << "the loop never came to rest\n" << game->Stacks();
-    std::optional<e2e::TShot> drawn = game->Screenshot();
-    ASSERT_TRUE(drawn);
+    std::optional<e2e::TShot> drawn = SettledShot();
+    ASSERT_TRUE(drawn) << "the screen never stayed the same for " << kSettled.count() << " ms";
     EXPECT_EQ(drawn->Width, 1440);
     ASSERT_EQ(X("xdotool windowunmap --sync " + window), 0);
     ASSERT_EQ(X("xdotool windowmap --sync " + window), 0);
@@ -49,6 +51,26 @@ class PresentE2E : public ::testing::Test {
     drawn->SavePng((folder / (name + "-by-changes.png")).string());
     if (std::optional<e2e::TShot> last = game->Screenshot()) last->SavePng((folder / (name + "-whole.png")).string());
     ADD_FAILURE() << "after a whole repaint the window shows something else; see " << folder;
+  }
+
+  // A shot of the screen once it has not changed for kSettled, or empty.
+  std::optional<e2e::TShot> SettledShot() {
+    std::optional<e2e::TShot> settled;
+    auto since = std::chrono::steady_clock::now();
+    const bool done = testx::WaitUntil(
+        [&] {
+          std::optional<e2e::TShot> shot = game->Screenshot();
+          if (!shot) return false;
+          const auto now = std::chrono::steady_clock::now();
+          if (!settled || shot->Pixels != settled->Pixels) {
+            settled = std::move(shot);
+            since = now;
+            return false;
+          }
+          return now - since >= kSettled;
+        },
+        30s, 100ms);
+    return done ? settled : std::nullopt;
   }
 
   // Waits until the picture has changed `moves` times.

@@ -21,23 +21,6 @@ namespace {
 
 constexpr std::uint32_t kButtonFace = 0xF0F0F0;
 
-// The picture fitted into a shot as the window fits it (see FitPicture).
-struct TFit {
-  double Scale = 1;
-  int Left = 0;
-  int Top = 0;
-  explicit TFit(const e2e::TShot& shot) {
-    int w = std::min(shot.Width, shot.Height * 800 / 600);
-    const int whole = w / 800;
-    if (whole >= 1 && (w - whole * 800) * 50 < whole * 800) w = whole * 800;
-    Scale = w / 800.0;
-    Left = (shot.Width - w) / 2;
-    Top = (shot.Height - w * 600 / 800) / 2;
-  }
-  int X(double x) const { return Left + static_cast<int>(x * Scale); }
-  int Y(double y) const { return Top + static_cast<int>(y * Scale); }
-};
-
 // The window on a 1920 x 1080 screen with the window manager named (none when empty).
 class WindowE2E : public ::testing::Test {
  protected:
@@ -72,7 +55,7 @@ class WindowE2E : public ::testing::Test {
   // The menu panel (240, 88, 241 x 265) drawn where the fitted picture puts it:
   // its face just inside each edge, and the picture just outside.
   static bool MenuFits(const e2e::TShot& s) {
-    TFit fit(s);
+    const e2e::TPicturePlace fit(s.Width, s.Height);
     auto at = [&](double x, double y) { return s.At(fit.X(x), fit.Y(y)) & 0xFFFFFF; };
     return at(243, 330) == kButtonFace && at(478, 330) == kButtonFace && at(300, 91) == kButtonFace &&
            at(300, 350) == kButtonFace && at(236, 330) != kButtonFace && at(485, 330) != kButtonFace;
@@ -123,7 +106,7 @@ TEST_F(WindowE2E, WithoutAWindowManagerOpensAt1440x1080FilledAndTogglesFullScree
   EXPECT_TRUE(Filled(*shot));
 
   // A click lands through the same 1.8 scale: the Level button opens its picker.
-  TFit fit(*shot);
+  const e2e::TPicturePlace fit(shot->Width, shot->Height);
   game->Click(fit.X(360), fit.Y(220));
   auto picker = ShotWhen([&](const e2e::TShot& s) { return (s.At(fit.X(520), fit.Y(170)) & 0xFFFFFF) == kButtonFace; });
   ASSERT_TRUE(picker) << "the level picker did not open";

@@ -14,7 +14,7 @@ class BitmapTest : public EngineTest {
  protected:
   // Starts the display in the given depth with no scene.
   void Start(int bitCount) {
-    Display.OfferedModes = {{800, 600, bitCount}};
+    Display.OfferedModes = {{kPictureWidth, kPictureHeight, bitCount}};
     DD7->BitsPerPixel = bitCount;
     DD7->Resolution = tr800x600;
     ASSERT_NO_THROW(DD7->Init());
@@ -102,7 +102,7 @@ TEST_F(BitmapTest, BltFxPlacesClipsAndStretches) {
   Start(32);
   const std::string path = testbmp::WriteBmp("fx.bmp", Tile(), 24);
   TComPtr<IDirectDrawSurface7> sprite = DDLoadBitmap(nullptr, path, true, kPurple);
-  TComPtr<IDirectDrawSurface7> scene = DDCreateSurface(800, 600);
+  TComPtr<IDirectDrawSurface7> scene = DDCreateSurface(kPictureWidth, kPictureHeight);
   const DDBLTFX effects;
   BltFx(scene, sprite, 0, 60, 50, RECT{0, 0, 35, 35}, effects);
   EXPECT_EQ(SurfacePixel(scene, 50, 60), Xrgb(kPurple));  // unkeyed: copied opaque

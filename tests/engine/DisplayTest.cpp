@@ -12,18 +12,18 @@ TEST_F(EngineTest, MainFormSettingsShowTheBackground) {
   MainFormSettings(WriteBackground("back.bmp"));
   ASSERT_NO_THROW(DD7->Init());
   ASSERT_EQ(Display.ModeRequests.size(), 1u);
-  EXPECT_EQ(Display.ModeRequests[0], (TDisplayMode{800, 600, 32}));
+  EXPECT_EQ(Display.ModeRequests[0], (TDisplayMode{kPictureWidth, kPictureHeight, 32}));
   EXPECT_TRUE(DD7->Running);
   EXPECT_TRUE(DD7->Clipper);
-  EXPECT_EQ(DD7->ScreenRect, (RECT{0, 0, 800, 600}));
+  EXPECT_EQ(DD7->ScreenRect, (RECT{0, 0, kPictureWidth, kPictureHeight}));
   DDSURFACEDESC2 desc;
   ASSERT_EQ(DD7->BackSurface->GetSurfaceDesc(&desc), DD_OK);
-  EXPECT_EQ(desc.dwWidth, 800u);
-  EXPECT_EQ(desc.dwHeight, 600u);
+  EXPECT_EQ(desc.dwWidth, static_cast<DWORD>(kPictureWidth));
+  EXPECT_EQ(desc.dwHeight, static_cast<DWORD>(kPictureHeight));
   EXPECT_EQ(ActiveDDraw, DD7);
   // Init shows the first frame.
   ASSERT_EQ(Display.PresentCount, 1);
-  EXPECT_EQ(Display.FrameWidth, 800);
+  EXPECT_EQ(Display.FrameWidth, kPictureWidth);
   EXPECT_EQ(Display.FramePixel(0, 0), Xrgb(kBlue));
   EXPECT_EQ(Display.FramePixel(150, 120), Xrgb(kRed));
   EXPECT_EQ(DD7->GetVersion(), "Orvane7: Version 7.2");

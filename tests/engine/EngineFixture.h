@@ -13,13 +13,15 @@
 #include "engine/E_DDraw.h"
 #include "platform/fake/FakeDisplay.h"
 #include "platform/fake/FakeMessageBoxes.h"
+#include "platform/kernel/PictureSize.h"
 #include "platform/vcl/Forms.h"
+#include "tests/engine/GameDisplay.h"
 #include "tests/gdi/BmpFiles.h"
 
 namespace enginetest {
 
-constexpr COLORREF kGray = 0x808080;
-constexpr COLORREF kLime = 0x00FF00;
+constexpr COLORREF kGray = clGray;  // the scene's back colour and key in the main form's settings
+constexpr COLORREF kLime = clLime;
 constexpr COLORREF kPurple = 0x800080;
 constexpr COLORREF kBlue = RGB(20, 40, 200);
 constexpr COLORREF kRed = RGB(200, 30, 30);
@@ -67,18 +69,10 @@ class EngineTest : public testing::Test {
     DDScene7 = Form.Own<TE_DDSurface>();
   }
 
-  // The main form's settings: 800 x 600 at 32 bits, gray behind a lime key.
-  void MainFormSettings(const std::string& background) {
-    DD7->BitsPerPixel = 32;
-    DD7->Resolution = tr800x600;
-    DD7->SetScene(DDScene7);
-    DDScene7->BackColor = kGray;
-    DDScene7->TransparentColor = kLime;
-    DDScene7->BackgroundBitmap = background;
-  }
+  void MainFormSettings(const std::string& background) { GameDisplaySettings(*DD7, *DDScene7, background); }
 
-  // A background of 800 x 600: blue, with a red block at (100, 100)-(200, 150).
-  std::string WriteBackground(const std::string& name, int width = 800, int height = 600) {
+  // A background of the picture's size: blue, with a red block at (100, 100)-(200, 150).
+  std::string WriteBackground(const std::string& name, int width = kPictureWidth, int height = kPictureHeight) {
     testbmp::TPicture p = Solid(width, height, kBlue);
     if (width >= 200 && height >= 150) Paint(p, {100, 100, 200, 150}, kRed);
     return testbmp::WriteBmp(name, p, 24);

@@ -125,9 +125,12 @@ TEST(GetOleError, CodesOutsideTheListGetTheSystemText) {
 }
 
 TEST(EDDError, FromATextOrAFormat) {
-  EXPECT_EQ(EDDError("100% plain").Message(), "100% plain");
+  // A literal is a format the compiler checks ("100% plain" would not build); a text made at run time is never one.
+  EXPECT_EQ(EDDError("100%% plain").Message(), "100% plain");
   EXPECT_EQ(EDDError(std::string("a %s b")).Message(), "a %s b");
-  EXPECT_EQ(EDDError(Format("CreateSurface: %d %s", -1, "x")).Message(), "CreateSurface: -1 x");
+  EXPECT_EQ(EDDError("CreateSurface: %d %s", -1, "x").Message(), "CreateSurface: -1 x");
+  EXPECT_EQ(EDDError("DDTest Error: %s :%d %s", "Flip", -2005532132, "GetOleError: Surface Lost").Message(),
+            "DDTest Error: Flip :-2005532132 GetOleError: Surface Lost");
   const Exception& base = EDDError("x");
   EXPECT_EQ(base.Message(), "x");
 }

@@ -19,7 +19,7 @@ class SceneTest : public EngineTest {
  protected:
   // A background with a lime (transparent) block at (300, 300)-(340, 320).
   void StartWithKeyedBackground() {
-    testbmp::TPicture p = Solid(800, 600, kBlue);
+    testbmp::TPicture p = Solid(kPictureWidth, kPictureHeight, kBlue);
     Paint(p, {300, 300, 340, 320}, kLime);
     MainFormSettings(testbmp::WriteBmp("keyed.bmp", p, 24));
     ASSERT_NO_THROW(DD7->Init());
@@ -68,7 +68,7 @@ TEST_F(SceneTest, DrawSceneEventsSeeTheBackSurface) {
   EXPECT_EQ(setups, 1);
   EXPECT_EQ(drawnOn, DD7->BackSurface.Get());
   EXPECT_EQ(Display.FramePixel(5, 5), Xrgb(kPurple));
-  EXPECT_EQ(DDScene7->SceneRect, (RECT{0, 0, 800, 600}));
+  EXPECT_EQ(DDScene7->SceneRect, (RECT{0, 0, kPictureWidth, kPictureHeight}));
 }
 
 TEST_F(SceneTest, ASmallBackgroundCannotBeCopied) {
@@ -149,13 +149,10 @@ TEST_F(SceneTest, ALibraryFolderGivesBitmapsByName) {
   const int libraries = kernel::LoadedLibraryCount();
   {
     TForm form(nullptr);
-    auto* dd7 = form.Own<TE_DDraw>();
-    auto* scene = form.Own<TE_DDSurface>();
-    dd7->BitsPerPixel = 32;
-    dd7->Resolution = tr800x600;
-    dd7->SetScene(scene);
+    const TGameDisplay game(form, "Back");
+    TE_DDraw* dd7 = game.DD7;
+    TE_DDSurface* scene = game.DDScene7;
     scene->DLLName = folder;
-    scene->BackgroundBitmap = "Back";
     ASSERT_NO_THROW(dd7->Init());
     EXPECT_NE(scene->ResourceModule, nullptr);
     EXPECT_EQ(Display.FramePixel(150, 120), Xrgb(kRed));

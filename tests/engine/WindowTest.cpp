@@ -4,11 +4,10 @@
 #include <SDL.h>
 
 #include "engine/DDUtil.h"
-#include "engine/E_DDSurface.h"
-#include "engine/E_DDraw.h"
+#include "platform/kernel/PictureSize.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/vcl/Forms.h"
+#include "tests/engine/GameDisplay.h"
 #include "tests/gdi/BmpFiles.h"
 #include "tests/support/XServer.h"
 
@@ -36,21 +35,16 @@ TEST_F(SdlDisplay, FlipsPutTheSceneOnTheScreen) {
   sdl::TSdlDisplay display;
   ddraw::TScopedDisplay guard(display);
 
-  testbmp::TPicture back = Solid(800, 600, kBlue);
+  testbmp::TPicture back = Solid(kPictureWidth, kPictureHeight, kBlue);
   for (int y = 100; y < 150; ++y) {
-    for (int x = 100; x < 200; ++x) back.Pixels[static_cast<std::size_t>(y) * 800 + x] = kRed;
+    for (int x = 100; x < 200; ++x) back.Pixels[static_cast<std::size_t>(y) * kPictureWidth + x] = kRed;
   }
   TForm form(nullptr);
-  auto* dd7 = form.Own<TE_DDraw>();
-  auto* scene = form.Own<TE_DDSurface>();
-  dd7->BitsPerPixel = 32;
-  dd7->Resolution = tr800x600;
-  dd7->SetScene(scene);
-  scene->BackColor = 0x808080;
-  scene->TransparentColor = 0x00FF00;
-  scene->BackgroundBitmap = testbmp::WriteBmp("window-back.bmp", back, 24);
+  const enginetest::TGameDisplay game(form, testbmp::WriteBmp("window-back.bmp", back, 24));
+  TE_DDraw* dd7 = game.DD7;
+  TE_DDSurface* scene = game.DDScene7;
   ASSERT_NO_THROW(dd7->Init());
-  EXPECT_EQ(dd7->ScreenRect, (RECT{0, 0, 800, 600}));
+  EXPECT_EQ(dd7->ScreenRect, (RECT{0, 0, kPictureWidth, kPictureHeight}));
   EXPECT_TRUE(window.TakePictureChanged());
 
   TComPtr<IDirectDrawSurface7> tile =
@@ -67,9 +61,9 @@ TEST_F(SdlDisplay, FlipsPutTheSceneOnTheScreen) {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> shown = window.ReadPixels(&width, &height);
-  ASSERT_EQ(width, 800);
-  ASSERT_EQ(height, 600);
-  ASSERT_EQ(window.PictureRect(), (RECT{0, 0, 800, 600}));
+  ASSERT_EQ(width, kPictureWidth);
+  ASSERT_EQ(height, kPictureHeight);
+  ASSERT_EQ(window.PictureRect(), (RECT{0, 0, kPictureWidth, kPictureHeight}));
   auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF; };
   EXPECT_EQ(at(5, 590), Xrgb(kBlue));
   EXPECT_EQ(at(150, 120), Xrgb(kRed));
@@ -93,14 +87,14 @@ TEST_F(SdlDisplay, OffersTheGameSizesAndTracksTheSetMode) {
   sdl::TSdlDisplay display;
   const ddraw::TDisplayMode desktop = display.CurrentMode();
   EXPECT_GT(desktop.Width, 0);
-  EXPECT_EQ(display.SetMode({800, 600, 32}, false), DD_OK);
-  EXPECT_EQ(display.CurrentMode(), (ddraw::TDisplayMode{800, 600, 32}));
-  EXPECT_EQ(display.SetMode({800, 600, 24}, false), DDERR_INVALIDMODE);
-  EXPECT_EQ(display.SetMode({99999, 600, 32}, false), DDERR_INVALIDMODE);
+  EXPECT_EQ(display.SetMode({kPictureWidth, kPictureHeight, 32}, false), DD_OK);
+  EXPECT_EQ(display.CurrentMode(), (ddraw::TDisplayMode{kPictureWidth, kPictureHeight, 32}));
+  EXPECT_EQ(display.SetMode({kPictureWidth, kPictureHeight, 24}, false), DDERR_INVALIDMODE);
+  EXPECT_EQ(display.SetMode({99999, kPictureHeight, 32}, false), DDERR_INVALIDMODE);
   display.RestoreMode();
   EXPECT_EQ(display.CurrentMode(), desktop);
   const RECT r = display.WindowRect(nullptr);
-  EXPECT_EQ(r.right - r.left, 800);
+  EXPECT_EQ(r.right - r.left, kPictureWidth);
 }
 
 }  // namespace

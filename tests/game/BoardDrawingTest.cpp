@@ -13,6 +13,7 @@
 #include "platform/fake/FakeDisplay.h"
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/kernel/PictureSize.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/game/TestBoard.h"
 #include "tests/gdi/BmpFiles.h"
@@ -202,7 +203,9 @@ class DrawingTest : public testing::Test {
  protected:
   DrawingTest() {
     Display.SetDesktop({1024, 768, 32});
-    testbmp::TPicture back{800, 600, std::vector<COLORREF>(800 * 600, kBackground)};
+    testbmp::TPicture back{
+        kPictureWidth, kPictureHeight,
+        std::vector<COLORREF>(static_cast<std::size_t>(kPictureWidth) * kPictureHeight, kBackground)};
     Form.DDScene7->BackgroundBitmap = testbmp::WriteBmp("drawing-back.bmp", back, 24);
   }
 
@@ -308,7 +311,7 @@ TEST_F(DrawingTest, EveryCellShowsTheTileItsCodeNames) {
   EXPECT_TRUE(Boxes.Texts.empty());
 
   const TScene scene = ReadScene();
-  ASSERT_EQ(scene.Width, 800);
+  ASSERT_EQ(scene.Width, kPictureWidth);
   EXPECT_EQ(CellPixel(scene, 0, 0), kFoodColour);
   EXPECT_EQ(CellPixel(scene, 1, 0), kBonusColour);
   EXPECT_EQ(CellPixel(scene, 2, 0), kBackgroundPixel);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -176,7 +177,7 @@ TEST_F(MazeTest, FrameStopsTheSerpentAndGapsLetItWrap) {
 }
 
 // The mazes that ship with the game.
-TEST(ShippedMazes, LoadWithAFreeStartAndFloorForFood) {
+TEST(ShippedMazes, LoadWithRoomForAnyFirstTurnAndFloorForFood) {
   const std::filesystem::path data = VIPLA_TEST_DATA_DIR;
   int mazes = 0;
   for (const auto& entry : std::filesystem::directory_iterator(data)) {
@@ -200,8 +201,17 @@ TEST(ShippedMazes, LoadWithAFreeStartAndFloorForFood) {
     TMainForm form(nullptr);
     form.szMazeName = entry.path().string();
     form.NewGame();
-    EXPECT_EQ(form.Maze[6][4], kCellFloor);
-    EXPECT_EQ(form.Maze[6][3], kCellFloor);
+    EXPECT_EQ(form.Maze[kStartRow][kStartCol], kCellFloor);
+    // Any first turn has room: the four neighbours, then three cells the way the serpent faces.
+    for (int direction = 0; direction < 4; ++direction) {
+      const TCell next = TMainForm::NextCell(direction, kStartCol, kStartRow);
+      EXPECT_EQ(form.Maze[next.Row][next.Col], kCellFloor) << "direction " << direction;
+    }
+    TCell ahead{kStartCol, kStartRow};
+    for (int step = 1; step <= 3; ++step) {
+      ahead = TMainForm::NextCell(kStartDirection, ahead.Col, ahead.Row);
+      EXPECT_EQ(form.Maze[ahead.Row][ahead.Col], kCellFloor) << step << " ahead";
+    }
     EXPECT_EQ(test::CountCode(form, kCellFood), 1);
     form.ClockTimer(nullptr);
     EXPECT_TRUE(form.bPlaying) << "the first move is free";

@@ -2,6 +2,7 @@
 // prints what came of it, one fact a line, for tests that need a program
 // folder of their own (the form finds its pictures beside its program).
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "engine/E_DDraw.h"
@@ -30,5 +31,13 @@ int main() {
   std::printf("playing: %d\n", form->bPlaying ? 1 : 0);
   std::printf("length: %g\n", static_cast<double>(form->fLength));
   std::printf("clock: %d\n", form->Clock->Enabled() ? 1 : 0);
+  std::printf("level: %d\n", form->iLevel);
+  std::printf("corner: %d\n", form->Board[0][0]);
+  int food = 0;
+  for (const auto& row : form->Board) {
+    for (const std::int32_t cell : row) food += cell == kCellFood ? 1 : 0;
+  }
+  std::printf("food: %d\n", food);
+  std::printf("folder: %s\n", std::filesystem::current_path().c_str());
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ const std::vector<std::string> kSmallMaze = {"11111111111111111111", "1000000000
 
 class StartupTest : public testing::Test {
  protected:
+  // An empty script of the test's own, so that the one beside this program is not run.
+  StartupTest() { Current.Write("CONFIG.CFG", ""); }
+
   // The form made as the program makes it; FormCreate runs during creation.
   TMainForm& Create() {
     Application.CreateForm(Form);
@@ -102,20 +106,6 @@ TEST_F(StartupTest, BringsEverythingUpAndSetsUpTheFirstGameFromTheScript) {
   EXPECT_EQ(test::CountCode(form, kCellFood), 1);
   EXPECT_FALSE(form.Clock->Enabled());
   EXPECT_TRUE(form.MenuP->Visible());
-}
-
-TEST_F(StartupTest, WithoutAScriptTheGameIsSetUpOnAMazeNeverLoaded) {
-  TMainForm& form = Create();
-  ASSERT_TRUE(Boxes.Texts.empty()) << Boxes.Texts.front();
-  const std::vector<std::string> memo = MemoOldestFirst(form);
-  ASSERT_EQ(memo.size(), 3u);
-  EXPECT_TRUE(StartsWith(memo[0], "Location: "));
-  EXPECT_TRUE(StartsWith(memo[2], "Sound sampling rate: "));
-  EXPECT_EQ(form.iLevel, 0);
-  EXPECT_TRUE(form.bPlaying);
-  EXPECT_EQ(form.Board[6][4], 7);
-  EXPECT_EQ(form.Board[0][0], 0);
-  EXPECT_EQ(test::CountCode(form, kCellFood), 0);
 }
 
 TEST_F(StartupTest, AScriptThatStartsTheGameLeavesTheClockRunning) {
@@ -173,16 +163,17 @@ TEST_F(StartupTest, TheFormGoesWithItsSpritesBeforeItsDisplay) {
 // ---------------------------------------------------------------- own program folder
 
 // Runs the start-up probe from a folder laid out like the game's, without the
-// named pictures, with `current` as the current folder; returns its lines.
-std::vector<std::string> ProbeWithout(const std::vector<std::string>& missing, const fs::path& current) {
-  const fs::path folder = current / "program";
+// named pictures, with `current` as the current folder; returns its lines,
+// those it wrote on standard error among them.
+std::vector<std::string> ProbeWithout(const std::vector<std::string>& missing, const fs::path& current,
+                                      const fs::path& folder) {
   fs::create_directories(folder);
   fs::copy(fs::path(VIPLA_TEST_DATA_DIR) / "Graphics", folder / "Graphics", fs::copy_options::recursive);
   for (const std::string& name : missing) fs::remove(folder / "Graphics" / name);
   fs::copy_file(ProgramFolder() + "startup_probe", folder / "startup_probe");
 
   std::vector<std::string> lines;
-  const std::string command = "cd '" + current.string() + "' && '" + (folder / "startup_probe").string() + "'";
+  const std::string command = "cd '" + current.string() + "' && '" + (folder / "startup_probe").string() + "' 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return lines;
   char buffer[1024];
@@ -205,7 +196,7 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 TEST_F(StartupTest, TheLastWallPictureMissingStopsStartUpBeforeTheSound) {
   Current.Write("CONFIG.CFG", "LEVEL 4\n");
   const fs::path program = Current.Path() / "program";
-  const std::vector<std::string> lines = ProbeWithout({"Wall_10.bmp"}, Current.Path());
+  const std::vector<std::string> lines = ProbeWithout({"Wall_10.bmp"}, Current.Path(), program);
   ASSERT_FALSE(lines.empty()) << "the probe did not run";
 
   EXPECT_TRUE(Has(lines, "memo: Location: " + program.string() + "/"));
@@ -220,6 +211,58 @@ TEST_F(StartupTest, TheLastWallPictureMissingStopsStartUpBeforeTheSound) {
   int memoLines = 0;
   for (const std::string& l : lines) memoLines += StartsWith(l, "memo: ") ? 1 : 0;
   EXPECT_EQ(memoLines, 2) << "the location and the banner";
+}
+
+TEST_F(StartupTest, WithoutAScriptTheGameIsSetUpOnAMazeNeverLoaded) {
+  fs::remove(Current.Path() / "CONFIG.CFG");
+  const std::vector<std::string> lines = ProbeWithout({}, Current.Path(), Current.Path() / "program");
+  ASSERT_FALSE(lines.empty()) << "the probe did not run";
+  int memoLines = 0;
+  for (const std::string& l : lines) memoLines += StartsWith(l, "memo: ") ? 1 : 0;
+  EXPECT_EQ(memoLines, 3) << "the location, the banner and the sound format";
+  for (const char* fact : {"level: 0", "playing: 1", "length: 7", "corner: 0", "food: 0"}) {
+    EXPECT_TRUE(Has(lines, fact)) << fact;
+  }
+  EXPECT_TRUE(Has(lines, "folder: " + Current.Path().string()));
+}
+
+// Started from another folder, the program runs in its own when only that holds the script.
+TEST_F(StartupTest, TheScriptIsLookedForInTheProgramsFolderWhenTheCurrentOneHasNone) {
+  struct TCase {
+    const char* Name;
+    bool InCurrent;
+    bool InProgram;
+    const char* Level;
+    bool Moves;  // runs in the program's folder, saying so
+  };
+  const TCase cases[] = {
+      {"only the program's folder", false, true, "level: 4", true},
+      {"both", true, true, "level: 3", false},
+      {"only the current folder", true, false, "level: 3", false},
+      {"neither", false, false, "level: 0", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TTempFolder current("vipla-current");
+    const fs::path program = current.Path() / "program";
+    fs::create_directories(program);
+    if (c.InCurrent) current.Write("CONFIG.CFG", "LEVEL 3\n");
+    if (c.InProgram) {
+      std::ofstream(program / "CONFIG.CFG") << "LEVEL 4\nSZMAZENAME Box.maz\n";
+      std::ofstream(program / "Box.maz") << test::MazeText(kSmallMaze);
+    }
+    const std::vector<std::string> lines = ProbeWithout({}, current.Path(), program);
+    ASSERT_FALSE(lines.empty()) << "the probe did not run";
+    EXPECT_TRUE(Has(lines, c.Level));
+    EXPECT_EQ(Has(lines, "memo: Execing CONFIG.CFG"), c.InCurrent || c.InProgram);
+    EXPECT_TRUE(Has(lines, "folder: " + (c.Moves ? program : current.Path()).string()));
+    EXPECT_EQ(Has(lines, "vipla: no CONFIG.CFG in the current folder; running in the program's folder " +
+                             program.string() + "/"),
+              c.Moves);
+    if (c.Moves) {
+      EXPECT_TRUE(Has(lines, "corner: " + std::to_string(kCellWall))) << "the maze beside the program was read";
+    }
+  }
 }
 
 }  // namespace

@@ -147,8 +147,8 @@ TEST_F(TOnScreen, DrawsTheControlsWhereTheyStandOverThePicture) {
   int w = 0;
   int h = 0;
   std::vector<std::uint32_t> pixels = Screen(w, h, "controls");
-  ASSERT_EQ(w, 800);
-  ASSERT_EQ(h, 600);
+  ASSERT_EQ(w, kPictureWidth);
+  ASSERT_EQ(h, kPictureHeight);
   EXPECT_EQ(PixelAt(pixels, w, 100, 100), kPicture);   // bare picture
   EXPECT_EQ(PixelAt(pixels, w, 250, 330), 0xF0F0F0u);  // the menu panel's face
   EXPECT_EQ(PixelAt(pixels, w, 400, 460), 0xFFFFFFu);  // inside the edit box
@@ -317,7 +317,7 @@ TEST_F(TOnScreen, AnEscapedExceptionShowsABoxInTheWindowThatKeysPressedMeanwhile
   platform->Window().OnDrawOverlay = draw;
   EXPECT_EQ(platform->Boxes().Shown, 1);
   EXPECT_EQ(ShownMessageBox(), nullptr);
-  ASSERT_EQ(w, 800);
+  ASSERT_EQ(w, kPictureWidth);
   // The box in the middle of the picture, its title bar blue, the picture around it shaded.
   const int middleY = (layout.Box.top + layout.Box.bottom) / 2;
   EXPECT_EQ(PixelAt(shown, w, 400, middleY), 0xF0F0F0u);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/PictureSize.h"
 #include "platform/sdl/SdlControls.h"
 #include "platform/sdl/SdlFonts.h"
 #include "platform/vcl/Forms.h"
@@ -66,7 +67,7 @@ struct TScreen {
 
 TEST(Legibility, TheMemosHyphensAndTheStrokesOfMazeStandOutAt1xAnd18x) {
   testx::TestServer();
-  for (POINT size : {POINT{800, 600}, POINT{1440, 1080}}) {
+  for (POINT size : {POINT{kPictureWidth, kPictureHeight}, POINT{1440, 1080}}) {
     SCOPED_TRACE(size.x);
     TApplication app{nullptr};
     TConsoleForm* form = nullptr;
@@ -93,7 +94,7 @@ TEST(Legibility, TheMemosHyphensAndTheStrokesOfMazeStandOutAt1xAnd18x) {
     }
 
     // Where the memo's lines are, as the controls lay them out.
-    const float scale = static_cast<float>(size.x) / 800.0f;
+    const float scale = static_cast<float>(size.x) / kPictureWidth;
     sdl::TSdlFonts& fonts = controls.Fonts();
     ImFont* font = fonts.Font(-13, false);
     const int line = static_cast<int>(font->FontSize);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/sdl/SdlApp.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -104,6 +105,43 @@ TEST_F(TOverlaysOnScreen, HintsTooWideForTheBoardTakeTwoLinesWithinIt) {
   EXPECT_EQ(Changed(shown, 720, 355, 800, 410), 0) << "nor on the right";
   EXPECT_GT(Changed(shown, 200, 361, 520, 379), 500) << "the first line";
   EXPECT_GT(Changed(shown, 200, 383, 520, 401), 500) << "the second line";
+}
+
+TEST_F(TOverlaysOnScreen, TheArrowPointsOutOfItsCellAndThePointsRiseFromTheirs) {
+  const RECT head{190, 270, 225, 305};
+  for (const int direction : {0, 3}) {
+    form->Overlays.SetArrow(TOverlayArrow{head, direction});
+    Settle();
+    const std::vector<std::uint32_t> shown = Screen();
+    EXPECT_EQ(Changed(shown, 200, 280, 215, 295), 0) << "the head itself stays visible";
+    if (direction == 0) {
+      EXPECT_GT(Changed(shown, 195, 250, 220, 270), 60) << "up: over the cell above";
+      EXPECT_EQ(Changed(shown, 226, 270, 260, 305), 0);
+    } else {
+      EXPECT_GT(Changed(shown, 225, 275, 245, 300), 60) << "right: over the cell to the right";
+      EXPECT_EQ(Changed(shown, 190, 240, 225, 269), 0);
+    }
+  }
+  form->Overlays.SetArrow(std::nullopt);
+
+  // Points that appear later than now stand still at their cell's top, at full strength.
+  form->Overlays.SetPoints(TOverlayPoints{"+28", RECT{400, 200, 435, 235}, vcl::NowMs() + 60000});
+  Settle();
+  const std::vector<std::uint32_t> shown = Screen();
+  EXPECT_GT(Changed(shown, 395, 195, 440, 230), 100) << "the points over their cell";
+  EXPECT_EQ(Changed(shown, 0, 0, 800, 180), 0);
+  EXPECT_EQ(Changed(shown, 0, 240, 800, 600), 0);
+
+  form->Overlays.SetPoints(TOverlayPoints{"+28", RECT{400, 200, 435, 235}, vcl::NowMs()});
+  ASSERT_TRUE(testx::WaitUntil(
+      [&] {
+        app.ProcessMessages();
+        return !form->Overlays.Points();
+      },
+      std::chrono::seconds(5)))
+      << "the points never went";
+  Settle();
+  EXPECT_EQ(Changed(Screen(), 0, 0, 800, 600), 0);
 }
 
 TEST_F(TOverlaysOnScreen, NotifyLinesStandRightOfTheStatusBoxClearOfTheTitleArt) {

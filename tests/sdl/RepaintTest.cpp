@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/PictureSize.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/vcl/Forms.h"
@@ -18,6 +19,9 @@
 #include "tests/support/XServer.h"
 
 namespace {
+
+constexpr int kW = kPictureWidth;
+constexpr int kH = kPictureHeight;
 
 struct TBox {
   RECT Place;
@@ -95,15 +99,15 @@ TEST_F(Repaint, WhatChangedAloneLeavesWhatAWholeRepaintLeaves) {
     int Height;
   };
   // 1:1, a filtered scale, a whole multiple, and bars at the sides.
-  for (const TSize size : {TSize{800, 600}, TSize{1440, 1080}, TSize{1600, 1200}, TSize{1000, 600}}) {
+  for (const TSize size : {TSize{kW, kH}, TSize{1440, 1080}, TSize{1600, 1200}, TSize{1000, 600}}) {
     SCOPED_TRACE(std::to_string(size.Width) + "x" + std::to_string(size.Height));
     TBoxedWindow changes(size.Width, size.Height, 0);
     TBoxedWindow whole(size.Width, size.Height, 0);
     std::mt19937 random(7);
-    std::vector<std::uint32_t> picture(800 * 600);
+    std::vector<std::uint32_t> picture(kW * kH);
     for (std::uint32_t& p : picture) p = random() & 0xFFFFFF;
     const RECT place = changes.Window->PictureRect();
-    const double scale = static_cast<double>(place.right - place.left) / 800;
+    const double scale = static_cast<double>(place.right - place.left) / kW;
     auto onWindow = [&](LONG x0, LONG y0, LONG x1, LONG y1, std::uint8_t alpha) {
       return TBox{{place.left + static_cast<LONG>(x0 * scale), place.top + static_cast<LONG>(y0 * scale),
                    place.left + static_cast<LONG>(x1 * scale), place.top + static_cast<LONG>(y1 * scale)},
@@ -114,15 +118,15 @@ TEST_F(Repaint, WhatChangedAloneLeavesWhatAWholeRepaintLeaves) {
       // A few cells and a line of text change; sometimes one under the boxes.
       gdi::TRegion told;
       for (int n = 0; n < 3; ++n) {
-        const LONG x = static_cast<LONG>(random() % 760);
-        const LONG y = static_cast<LONG>(random() % 560);
+        const LONG x = static_cast<LONG>(random() % (kW - 40));
+        const LONG y = static_cast<LONG>(random() % (kH - 40));
         const LONG w = 1 + static_cast<LONG>(random() % 40);
         const LONG h = 1 + static_cast<LONG>(random() % 40);
         const RECT cell{x, y, x + w, y + h};
         const std::uint32_t colour = random() & 0xFFFFFF;
         for (LONG py = cell.top; py < cell.bottom; ++py) {
           for (LONG px = cell.left; px < cell.right; px += 1 + static_cast<LONG>(random() % 3)) {
-            picture[static_cast<std::size_t>(py) * 800 + px] = colour;
+            picture[static_cast<std::size_t>(py) * kW + px] = colour;
           }
         }
         told.Add(step % 3 == 1 ? RECT{cell.left - 20, cell.top - 3, cell.right + 9, cell.bottom + 30} : cell);
@@ -138,13 +142,13 @@ TEST_F(Repaint, WhatChangedAloneLeavesWhatAWholeRepaintLeaves) {
       }
       if (step % 8 == 2) {
         // Under the box and nowhere else.
-        for (LONG py = 500; py < 520; ++py) picture[static_cast<std::size_t>(py) * 800 + 400] ^= 0x808080;
+        for (LONG py = 500; py < 520; ++py) picture[static_cast<std::size_t>(py) * kW + 400] ^= 0x808080;
         told.Add(RECT{400, 500, 401, 520});
       }
       whole.Boxes = changes.Boxes;
-      changes.Window->UpdatePicture(picture.data(), 800, 600, 800 * 4, step % 5 == 3 ? nullptr : &told);
+      changes.Window->UpdatePicture(picture.data(), kW, kH, kW * 4, step % 5 == 3 ? nullptr : &told);
       changes.Window->Repaint();
-      whole.Window->UpdatePicture(picture.data(), 800, 600, 800 * 4);
+      whole.Window->UpdatePicture(picture.data(), kW, kH, kW * 4);
       whole.Window->WindowChanged();
       whole.Window->Repaint();
       ASSERT_EQ(Differing(changes.Screen(), whole.Screen()), 0);
@@ -156,14 +160,14 @@ TEST_F(Repaint, WhatChangedAloneLeavesWhatAWholeRepaintLeaves) {
 // the boxes, not the boxes nor the rest of the window.
 TEST_F(Repaint, ASmallChangeAwayFromTheOverlaySendsLittle) {
   TBoxedWindow window(1440, 1080, 0);
-  std::vector<std::uint32_t> picture(800 * 600, 0x203060);
+  std::vector<std::uint32_t> picture(kW * kH, 0x203060);
   window.Boxes = {TBox{{620, 890, 1260, 1008}, 175}};
-  window.Window->UpdatePicture(picture.data(), 800, 600, 800 * 4);
+  window.Window->UpdatePicture(picture.data(), kW, kH, kW * 4);
   window.Window->Repaint();
   EXPECT_EQ(Area(window.Window->Presented()), 1440LL * 1080);
 
-  for (int y = 60; y < 95; ++y) std::fill_n(picture.begin() + y * 800 + 50, 35, 0x00C000u);
-  window.Window->UpdatePicture(picture.data(), 800, 600, 800 * 4);
+  for (int y = 60; y < 95; ++y) std::fill_n(picture.begin() + y * kW + 50, 35, 0x00C000u);
+  window.Window->UpdatePicture(picture.data(), kW, kH, kW * 4);
   window.Window->Repaint();
   const gdi::TRegion& sent = window.Window->Presented();
   EXPECT_FALSE(sent.Touches(RECT{620, 890, 1260, 1008}));
@@ -171,7 +175,7 @@ TEST_F(Repaint, ASmallChangeAwayFromTheOverlaySendsLittle) {
   EXPECT_LT(Area(sent), 80LL * 80);
 
   // Nothing changed: nothing is sent.
-  window.Window->UpdatePicture(picture.data(), 800, 600, 800 * 4);
+  window.Window->UpdatePicture(picture.data(), kW, kH, kW * 4);
   window.Window->Repaint();
   EXPECT_TRUE(window.Window->Presented().Empty());
 }
@@ -185,7 +189,7 @@ TEST_F(Repaint, TheControlsLayerIsDrawnAgainWhereItChanged) {
   app.CreateForm(form);
   form->ShowNotifyLines = true;
   sdl::TSdlWindow& window = platform->Window();
-  std::vector<std::uint32_t> picture(800 * 600, 0x203060);
+  std::vector<std::uint32_t> picture(kW * kH, 0x203060);
   auto screen = [&] {
     std::vector<std::uint32_t> pixels = window.ReadPixels(nullptr, nullptr);
     for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
@@ -198,9 +202,9 @@ TEST_F(Repaint, TheControlsLayerIsDrawnAgainWhereItChanged) {
     if (const char* line = lines[step % 6]) form->NotifyLines.Add(line);
     // A cell of the board and, every other step, a pixel row under the notify lines.
     const int cell = step % 20;
-    for (int y = 60; y < 95; ++y) std::fill_n(picture.begin() + y * 800 + 50 + cell * 35, 35, 0x00C000u + step);
-    if (step % 2 == 1) std::fill_n(picture.begin() + 500 * 800 + 340, 200, 0xFFFFFFu - step);
-    window.UpdatePicture(picture.data(), 800, 600, 800 * 4);
+    for (int y = 60; y < 95; ++y) std::fill_n(picture.begin() + y * kW + 50 + cell * 35, 35, 0x00C000u + step);
+    if (step % 2 == 1) std::fill_n(picture.begin() + 500 * kW + 340, 200, 0xFFFFFFu - step);
+    window.UpdatePicture(picture.data(), kW, kH, kW * 4);
     app.ProcessMessages();
     const std::vector<std::uint32_t> shown = screen();
     window.WindowChanged();

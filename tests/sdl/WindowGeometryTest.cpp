@@ -2,6 +2,7 @@
 // picture, and how it is scaled there: plain arithmetic, no display.
 #include <gtest/gtest.h>
 
+#include "platform/kernel/PictureSize.h"
 #include "platform/sdl/SdlScaler.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -27,12 +28,12 @@ TEST(FitPicture, FillsAnySizeAt4By3CentredAndKeepsWholeMultiplesSharp) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Client.x << " x " << c.Client.y);
-    RECT r = sdl::FitPicture(c.Client, 800, 600);
+    RECT r = sdl::FitPicture(c.Client, kPictureWidth, kPictureHeight);
     EXPECT_EQ(r.left, c.Picture.left);
     EXPECT_EQ(r.top, c.Picture.top);
     EXPECT_EQ(r.right, c.Picture.right);
     EXPECT_EQ(r.bottom, c.Picture.bottom);
-    EXPECT_EQ(sdl::WholeScale(r, 800), c.Whole);
+    EXPECT_EQ(sdl::WholeScale(r, kPictureWidth), c.Whole);
   }
 }
 
@@ -56,7 +57,7 @@ TEST(WindowToPicture, ClicksMapThroughTheSameScaleAndBarsTakeNone) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Window.x << " x " << c.Window.y << " at " << c.X << ", " << c.Y);
-    RECT picture = sdl::FitPicture(c.Pixels, 800, 600);
+    RECT picture = sdl::FitPicture(c.Pixels, kPictureWidth, kPictureHeight);
     int x = 0;
     int y = 0;
     ASSERT_EQ(sdl::WindowToPicture(c.Window, c.Pixels, picture, c.X, c.Y, x, y), c.Inside);
@@ -67,12 +68,13 @@ TEST(WindowToPicture, ClicksMapThroughTheSameScaleAndBarsTakeNone) {
   // A drag let go in a bar ends at the picture's nearest edge.
   int x = 0;
   int y = 0;
-  ASSERT_TRUE(
-      sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, 800, 600), 100, 540, x, y, true));
+  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080},
+                                   sdl::FitPicture({1920, 1080}, kPictureWidth, kPictureHeight), 100, 540, x, y, true));
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 300);
-  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080}, sdl::FitPicture({1920, 1080}, 800, 600), 1900, 2000, x,
-                                   y, true));
+  ASSERT_TRUE(sdl::WindowToPicture({1920, 1080}, {1920, 1080},
+                                   sdl::FitPicture({1920, 1080}, kPictureWidth, kPictureHeight), 1900, 2000, x, y,
+                                   true));
   EXPECT_EQ(x, 799);
   EXPECT_EQ(y, 599);
 }

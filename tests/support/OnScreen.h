@@ -1,11 +1,12 @@
 // The game's window for the display tests: on an X server of the test's own,
-// showing a plain 800 x 600 picture under the controls.
+// showing a plain picture under the controls.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/kernel/PictureSize.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlWindow.h"
 #include "tests/support/XServer.h"
@@ -14,8 +15,8 @@ namespace test {
 
 // The picture under the controls: one XRGB colour all over.
 inline void ShowPlainPicture(sdl::TSdlWindow& window, std::uint32_t xrgb) {
-  const std::vector<std::uint32_t> picture(800 * 600, xrgb);
-  window.UpdatePicture(picture.data(), 800, 600, 800 * 4);
+  const std::vector<std::uint32_t> picture(static_cast<std::size_t>(kPictureWidth) * kPictureHeight, xrgb);
+  window.UpdatePicture(picture.data(), kPictureWidth, kPictureHeight, kPictureWidth * 4);
 }
 
 // The window and its backends, its top-left corner at (left, top) of the test's X server.

@@ -33,7 +33,7 @@ struct TChildSpec {
   std::string Cwd;                         // empty: the test's own
   std::map<int, int> Fds;                  // child fd -> test fd; 0, 1, 2 default to /dev/null
 };
-pid_t SpawnInGroup(const TChildSpec& spec);
+pid_t SpawnInGroup(const TChildSpec& child);
 
 // Ends a group started by SpawnInGroup: SIGTERM, then SIGKILL after the scaled
 // `grace`; reaps the leader. Returns its status as WaitExit gives it, or -1.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fake/FakeEvents.h"
+#include "platform/kernel/PictureSize.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -65,10 +66,10 @@ TEST(LayoutMessageBox, KeepsTheBoxInsideThePictureWhateverTheText) {
   for (const Case& c : cases) {
     const TMessageBoxLayout layout = LayoutMessageBox("Vipla", c.Text, Measure, 16);
     EXPECT_GE(layout.Box.left, 24) << c.Name;
-    EXPECT_LE(layout.Box.right, 800 - 24) << c.Name;
+    EXPECT_LE(layout.Box.right, kPictureWidth - 24) << c.Name;
     EXPECT_GE(layout.Box.top, 24) << c.Name;
-    EXPECT_LE(layout.Box.bottom, 600 - 24) << c.Name;
-    EXPECT_NEAR(layout.Box.left + layout.Box.right, 800, 1) << "centred: " << c.Name;
+    EXPECT_LE(layout.Box.bottom, kPictureHeight - 24) << c.Name;
+    EXPECT_NEAR(layout.Box.left + layout.Box.right, kPictureWidth, 1) << "centred: " << c.Name;
     EXPECT_TRUE(layout.Ok.left > layout.Box.left && layout.Ok.right < layout.Box.right &&
                 layout.Ok.bottom < layout.Box.bottom)
         << c.Name;

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "Raster.h"
+#include "platform/kernel/PictureSize.h"
 
 namespace assetgen {
 
-constexpr int kBackWidth = 800;
-constexpr int kBackHeight = 600;
+constexpr int kBackWidth = kPictureWidth;  // the background is the whole picture
+constexpr int kBackHeight = kPictureHeight;
 constexpr int kBoardX = 50;  // the board's top-left on the background; 20 x 12 tiles
 constexpr int kBoardY = 60;
 

@@ -1,3 +1,6 @@
+# The helpers that make the project's targets: a library, a test program, and the
+# C++ standard and warnings every target is built with.
+
 # vipla_target_defaults(target): C++20 and the project's warning set.
 function(vipla_target_defaults target)
   target_compile_features(${target} PUBLIC cxx_std_20)
@@ -9,7 +12,8 @@ endfunction()
 
 # vipla_library(name SOURCES...): one static library of a subsystem or platform part.
 # Headers are included by their path from the source root ("game/MainForm.h"), so
-# every library exports the root; scripts/check-layers.sh keeps includes to the layers.
+# every library exports the root; scripts/check-layers.sh keeps each include
+# to what its target links.
 function(vipla_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
