@@ -148,7 +148,7 @@ TOverlayFrame TSdlControls::Prepare() {
   TMessageBox* box = ShownMessageBox();
   // Nothing over the picture (a game running, the menu away): no frame of controls at all.
   if (form == nullptr || scale <= 0 || !AnythingOver(*form, box)) {
-    fLastFrame.clear();
+    fLastFrame = {};
     return {};
   }
 
