@@ -11,6 +11,7 @@
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeWaveDevice.h"
 #include "platform/kernel/Module.h"
+#include "platform/vcl/Application.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "game/MainForm.h"
 #include "platform/kernel/Files.h"
 #include "platform/kernel/Module.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/winmm/MMSystem.h"
 #include "sound/WaveSound2.h"

@@ -117,7 +117,7 @@ void TE_DDraw::SetScreenSize() {
 int TE_DDraw::ChoseColourDepth(int depth) const {
   switch (depth) {
     case 32: return 16;
-    case 16: return 8;
+    case 16:
     case 8: return 8;
     default: return 32;
   }

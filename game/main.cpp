@@ -15,7 +15,7 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplay.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/SysUtils.h"
 
 namespace {

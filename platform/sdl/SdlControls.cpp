@@ -12,10 +12,10 @@
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlImGuiRenderer.h"
 #include "platform/sdl/SdlOverlays.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace sdl {
@@ -96,11 +96,13 @@ void FocusRing(ImDrawList& list, ImVec2 a, ImVec2 b, float scale) {
   a = {a.x + inset, a.y + inset};
   b = {b.x - inset, b.y - inset};
   if (b.x - a.x < 2 * unit || b.y - a.y < 2 * unit) return;
-  for (float x = a.x; x < b.x; x += 2 * unit) {
+  for (int dot = 0; a.x + 2 * unit * dot < b.x; ++dot) {
+    const float x = a.x + 2 * unit * dot;
     list.AddRectFilled({x, a.y}, {std::min(x + unit, b.x), a.y + unit}, kText);
     list.AddRectFilled({x, b.y - unit}, {std::min(x + unit, b.x), b.y}, kText);
   }
-  for (float y = a.y; y < b.y; y += 2 * unit) {
+  for (int dot = 0; a.y + 2 * unit * dot < b.y; ++dot) {
+    const float y = a.y + 2 * unit * dot;
     list.AddRectFilled({a.x, y}, {a.x + unit, std::min(y + unit, b.y)}, kText);
     list.AddRectFilled({b.x - unit, y}, {b.x, std::min(y + unit, b.y)}, kText);
   }

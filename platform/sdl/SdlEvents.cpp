@@ -50,6 +50,7 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
         return false;
       }
       fLastKey = scancode;
+      fDropText = false;  // a text event after this key is its own
       bool enter = scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
       if (enter && (e.key.keysym.mod & KMOD_ALT) != 0) {
         if (e.key.repeat == 0) fWindow.ToggleFullScreen();
@@ -141,7 +142,8 @@ bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY
 void TSdlEventSource::ConsumeKey() {
   if (fLastKey == 0) fPads.Swallow();
   fSwallowed = fLastKey;
-  SDL_FlushEvent(SDL_TEXTINPUT);
+  // Only the key's own text: what was typed after it, already queued, stays.
+  fDropText = true;
   fPending.clear();
 }
 

@@ -43,7 +43,7 @@ class TSdlEventSource : public vcl::IEventSource {
   bool fDirty = true;
   int fLastKey = 0;        // scancode of the last key delivered; 0 when a controller gave it
   int fSwallowed = 0;      // a key whose repeats are dropped until it is let go; 0 for none
-  bool fDropText = false;  // the next text event belongs to a dropped repeat
+  bool fDropText = false;  // the next text event belongs to a dropped key or repeat
   // Modifiers as of the last key event taken from the queue: SDL's own state is
   // already that of the newest event pumped, which may come after typed text.
   unsigned fModifiers = 0;

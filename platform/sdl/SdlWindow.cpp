@@ -207,7 +207,8 @@ POINT TSdlWindow::ClientSize() const {
 }
 
 RECT TSdlWindow::PictureRect() const {
-  return FitPicture(ClientSize(), fPictureW > 0 ? fPictureW : 800, fPictureH > 0 ? fPictureH : 600);
+  return FitPicture(ClientSize(), fPictureW > 0 ? fPictureW : kPictureWidth,
+                    fPictureH > 0 ? fPictureH : kPictureHeight);
 }
 
 void TSdlWindow::Repaint() {
@@ -394,8 +395,8 @@ bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x,
     py = std::clamp<long long>(py, picture.top, picture.bottom - 1);
   }
   if (px < picture.left || py < picture.top || px >= picture.right || py >= picture.bottom) return false;
-  pictureX = static_cast<int>((px - picture.left) * 800 / w);
-  pictureY = static_cast<int>((py - picture.top) * 600 / h);
+  pictureX = static_cast<int>((px - picture.left) * kPictureWidth / w);
+  pictureY = static_cast<int>((py - picture.top) * kPictureHeight / h);
   return true;
 }
 
@@ -409,7 +410,7 @@ std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   StartVideo();
   kernel::TraceStart("video started");
-  SDL_Rect usable{0, 0, 800, 600};
+  SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   POINT size = MainWindowSize(usable.w, usable.h);
   TWindowOptions options;

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/PixelStore.h"
 #include "platform/gdi/Region.h"
+#include "platform/kernel/PictureSize.h"
 #include "platform/kernel/WinTypes.h"
 
 struct SDL_Window;
@@ -28,8 +29,8 @@ struct TSdlDestroy {
 
 struct TWindowOptions {
   std::string Title = "Vipla";
-  int Width = 800;  // client size at creation
-  int Height = 600;
+  int Width = kPictureWidth;  // client size at creation
+  int Height = kPictureHeight;
   bool Resizable = true;
   bool Maximized = false;
   bool Hidden = false;   // for tests that need a renderer but no window on screen

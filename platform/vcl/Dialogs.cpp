@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/kernel/PictureSize.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Events.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
@@ -191,16 +192,11 @@ void TWindowMessageBoxes::RunModal(TForm& form, std::string_view caption, std::s
   TMessageBox box{std::string(caption), std::string(text), LayoutMessageBox(caption, text, Measure, LineHeight)};
   TShownBox shown(box);
   form.CancelMouse();  // a drag in progress ends where it is
-  vcl::IEventSource& source = *vcl::GetEventSource();
-  bool draw = true;
-  for (;;) {
-    source.Refresh(form, form.TakeInvalidated() || draw);
-    draw = false;
-    vcl::TInputEvent event;
-    if (!source.WaitEvent(event, -1) || !ClosesTheBox(event, box)) continue;
+  Application->RunModal([&box](const vcl::TInputEvent& event) {
+    if (!ClosesTheBox(event, box)) return false;
     if (event.Kind == vcl::TEventKind::Quit) Application->Terminate();
-    if (event.Kind == vcl::TEventKind::KeyDown) source.ConsumeKey();
-    break;
-  }
+    if (event.Kind == vcl::TEventKind::KeyDown) vcl::GetEventSource()->ConsumeKey();
+    return true;
+  });
   form.Invalidate();  // what the box covered is drawn again
 }

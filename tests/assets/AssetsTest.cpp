@@ -45,7 +45,7 @@ struct TRgba {
 struct TBmp {
   int iWidth = 0, iHeight = 0, iBits = 0;
   std::vector<TRgba> vPixels;  // top row first
-  const TRgba& At(int x, int y) const { return vPixels.at(static_cast<std::size_t>(y * iWidth + x)); }
+  const TRgba& At(int x, int y) const { return vPixels.at(static_cast<std::size_t>(y) * iWidth + x); }
 };
 
 TBmp LoadBmp(const fs::path& path) {

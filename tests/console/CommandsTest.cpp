@@ -4,6 +4,7 @@
 #include "game/MainForm.h"
 #include "platform/fake/FakeWaveDevice.h"
 #include "platform/kernel/Module.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/SysUtils.h"
 #include "sound/WaveSound2.h"
 #include "tests/game/TestBoard.h"

@@ -12,6 +12,7 @@
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
 #include "platform/fake/FakeMessageBoxes.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Keys.h"
 #include "tests/console/MenuFixture.h"
 

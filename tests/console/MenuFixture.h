@@ -13,6 +13,7 @@
 #include "game/MainForm.h"
 #include "platform/fake/FakeEvents.h"
 #include "platform/fake/FakeMessageBoxes.h"
+#include "platform/vcl/Application.h"
 #include "tests/support/TempFolder.h"
 
 namespace test {

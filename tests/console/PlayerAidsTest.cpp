@@ -7,6 +7,7 @@
 #include "game/MainForm.h"
 #include "platform/fake/FakeEvents.h"
 #include "platform/fake/FakeMessageBoxes.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/game/TestBoard.h"

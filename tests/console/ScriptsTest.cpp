@@ -2,6 +2,7 @@
 
 #include "console/ExecError.h"
 #include "game/MainForm.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/SysUtils.h"
 #include "tests/game/TestBoard.h"
 

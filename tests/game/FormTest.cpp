@@ -2,6 +2,7 @@
 
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
+#include "platform/vcl/Application.h"
 #include "sound/WaveSound2.h"
 
 namespace {

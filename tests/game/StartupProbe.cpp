@@ -10,6 +10,7 @@
 #include "platform/fake/FakeDisplay.h"
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeWaveDevice.h"
+#include "platform/vcl/Application.h"
 
 int main() {
   fake::TFakeDisplayGuard display;

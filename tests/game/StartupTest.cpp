@@ -16,6 +16,7 @@
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/fake/FakeWaveDevice.h"
 #include "platform/kernel/Module.h"
+#include "platform/vcl/Application.h"
 #include "sound/WaveSound2.h"
 #include "tests/game/TestBoard.h"
 

@@ -22,8 +22,9 @@ TEST(PixelStore, StartsZeroAndKeepsPixelsAtEverySize) {
     store.data()[words - 1] = 0xABCDEF;
 
     gdi::TPixelStore moved(std::move(store));
-    EXPECT_EQ(store.data(), nullptr);
-    EXPECT_EQ(store.size(), 0u);
+    // The store moved from is what is checked here: empty, and safe to destroy.
+    EXPECT_EQ(store.data(), nullptr);  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+    EXPECT_EQ(store.size(), 0u);       // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     EXPECT_EQ(moved.data()[0], 0x123456u);
     EXPECT_EQ(moved.data()[words - 1], 0xABCDEFu);
 

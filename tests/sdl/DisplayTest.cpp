@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "platform/sdl/SdlApp.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/FileCtrl.h"
-#include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"

@@ -102,7 +102,7 @@ TEST_F(ImGuiRendererTest, FilledShapesCoverTheirPixelsWithinTheClipRectangle) {
   };
   for (const TCase& c : cases) EXPECT_EQ(At(c.X, c.Y), c.Colour) << c.X << ", " << c.Y;
   Uint32 blended = At(210, 20);
-  EXPECT_NEAR(static_cast<int>(blended & 0xFF), 0xF0 / 2, 2);
+  EXPECT_NEAR(static_cast<int>(blended & 0xFF), 0xF0 * 0.5, 2);
 }
 
 TEST_F(ImGuiRendererTest, TextIsWholeAndItsThinStrokesAreAsDarkAsItsStemsAtEveryScale) {

@@ -17,7 +17,7 @@
 #include "platform/kernel/PictureSize.h"
 #include "platform/sdl/SdlControls.h"
 #include "platform/sdl/SdlFonts.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "platform/sdl/SdlApp.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
 
 namespace {
 

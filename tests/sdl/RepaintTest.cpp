@@ -14,6 +14,7 @@
 #include "platform/kernel/PictureSize.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Forms.h"
 #include "tests/support/OnScreen.h"
 #include "tests/support/XServer.h"

@@ -51,7 +51,10 @@ constexpr unsigned kIntervals[] = {100, 600, 550, 400, 350, 290, 210, 160, 110, 
 // VIPLA_SOAK_TICKS shortens (or lengthens) both runs, for valgrind.
 long SoakTicks(long ticks) {
   const char* text = std::getenv("VIPLA_SOAK_TICKS");
-  return text != nullptr && std::atol(text) > 0 ? std::atol(text) : ticks;
+  if (text == nullptr) return ticks;
+  char* end = nullptr;
+  const long asked = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && asked > 0 ? asked : ticks;
 }
 
 // Bytes the program holds on the heap now.
@@ -345,7 +348,8 @@ class TSoak {
       const std::string& reply = fForm.C_Memo->Lines[0];
       EXPECT_TRUE(reply.ends_with("Food.wav is being played") || reply == "Sound turned off") << reply;
       const float gained = fForm.fScore - scoreBefore;
-      EXPECT_TRUE(gained == static_cast<float>(level) || gained == static_cast<float>((level / 2 + 2) * timeLeft))
+      const int bonus = (level / 2 + 2) * timeLeft;  // whole numbers, as the rules count the golden egg
+      EXPECT_TRUE(gained == static_cast<float>(level) || gained == static_cast<float>(bonus))
           << gained << " points at level " << level;
     }
     // Food runs out only when no floor was left to put it on.

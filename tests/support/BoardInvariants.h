@@ -50,7 +50,7 @@ inline std::string CheckInProgress(const TMainForm& form, bool foodExpected) {
   if (length - pieces > 6) return "length too far ahead of the pieces";
   for (int v = lowest; v < length; ++v) {
     const TCell a = byCode[static_cast<std::size_t>(v)];
-    const TCell b = byCode[static_cast<std::size_t>(v + 1)];
+    const TCell b = byCode[static_cast<std::size_t>(v) + 1];
     if (a.Row < 0 || b.Row < 0) return "chain broken at " + std::to_string(v);
     if (!Adjacent(a, b)) return "pieces not adjacent at " + std::to_string(v);
   }

@@ -2,9 +2,9 @@
 
 #include "platform/fake/FakeMessageBoxes.h"
 #include "platform/kernel/ScopedInstall.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"
 

@@ -38,8 +38,8 @@ struct TFormFixture : ::testing::Test {
     track->SetParent(&form);
     track->SetBounds(504, 72, 150, 45);
     form.OnKeyDown = [this](TObject* sender, WORD& key, TShiftState) {
-      EXPECT_EQ(sender, &form);
       log.push_back("form " + std::to_string(key));
+      EXPECT_EQ(sender, &form);  // after the log: the analyzer takes the comparison to mean the form may be null
     };
     edit->OnKeyDown = [this](TObject* sender, WORD& key, TShiftState) {
       EXPECT_EQ(sender, edit);

@@ -83,7 +83,7 @@ TEST_F(TMazeFolder, WritingAMissingFileRaisesWithThePath) {
   TFileListBox list(nullptr);
   list.SetMask("*.maz");
   list.SetFileName(mazes.string() + "/b.maz");
-  for (std::string path :
+  for (const std::string& path :
        {mazes.string() + "\\gone.maz", (root / "nowhere" / "b.maz").string(), mazes.string() + "\\"}) {
     try {
       list.SetFileName(path);

@@ -8,9 +8,9 @@
 
 #include "platform/fake/FakeEvents.h"
 #include "platform/kernel/PictureSize.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"

@@ -2,8 +2,8 @@
 
 #include "platform/fake/FakeEvents.h"
 #include "platform/fake/FakeMessageBoxes.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/Forms.h"
 #include "platform/vcl/Keys.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/SysUtils.h"

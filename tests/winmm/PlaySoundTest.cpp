@@ -132,7 +132,7 @@ TEST_F(PlaySoundTest, ConvertsToTheDeviceFormat) {
   }
   EXPECT_GT(out[200], 10000);
   EXPECT_NEAR(static_cast<double>(out[200]), static_cast<double>(out[201]), 2.0) << "both channels";
-  EXPECT_NEAR(static_cast<double>(lastLoud / 2), 2000.0, 20.0) << "twice the frames at twice the rate";
+  EXPECT_NEAR(static_cast<double>(lastLoud) / 2, 2000.0, 20.0) << "twice the frames at twice the rate";
 }
 
 TEST_F(PlaySoundTest, FindsFilesByWindowsNamesAndResourcesInALibrary) {
