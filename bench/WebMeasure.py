@@ -5,6 +5,9 @@ after the sound starts) and while playing level 10, from the browser's own
 process times (every thread of every chromium process).
 
     python3 bench/WebMeasure.py [SITE_FOLDER] [RUNS]     (default build-web/site, 7 runs)
+
+The first frames are timed twice where the build has an offline copy: through
+the network (the service worker bypassed) and from the copy.
 """
 
 import gzip
@@ -39,13 +42,17 @@ FRAME_PROBE = """
 def sizes():
     print("files (bytes, gzipped -9):")
     total = 0
-    for name in ("vipla.wasm", "vipla.js", "vipla.data", "vipla.html"):
+    names = ["vipla.wasm", "vipla.js", "vipla.data", "vipla.html"]
+    # The offline copy's worker, the manifest and its icons, where the build has them.
+    names += [n for n in ("sw.js", "vipla.webmanifest", "icon-192.png", "icon-512.png")
+              if os.path.exists(os.path.join(SITE, n))]
+    for name in names:
         with open(os.path.join(SITE, name), "rb") as f:
             data = f.read()
         packed = len(gzip.compress(data, 9))
         total += packed
-        print(f"  {name:11} {len(data):>9}  {packed:>9}")
-    print(f"  {'in all':11} {'':>9}  {total:>9}")
+        print(f"  {name:17} {len(data):>9}  {packed:>9}")
+    print(f"  {'in all':17} {'':>9}  {total:>9}")
 
 
 def page_with_probe(browser):
@@ -54,14 +61,21 @@ def page_with_probe(browser):
     return page
 
 
-def first_frames(browser, server):
+def first_frames(browser, server, kept):
+    """From the local server through the browser's HTTP cache, or (kept) from the page's offline copy
+    once its service worker has it."""
     times = []
     for _ in range(RUNS):
         page = page_with_probe(browser)
+        page.send("Network.enable")
+        page.send("Network.setBypassServiceWorker", {"bypass": not kept})
         page.open(server.url("vipla.html"))
         times.append(wait_until(lambda: page.evaluate("window.viplaFrames.first"), 30, "the first frame"))
+        if kept:
+            wait_until(lambda: page.evaluate("!!(navigator.serviceWorker && navigator.serviceWorker.controller)"),
+                       30, "the offline copy")
         page.close()
-    print(f"navigation to first frame: median {statistics.median(times):.0f} ms "
+    print(f"navigation to first frame{' (offline copy)' if kept else ''}: median {statistics.median(times):.0f} ms "
           f"(min {min(times):.0f}, max {max(times):.0f}, {RUNS} runs)")
 
 
@@ -111,7 +125,9 @@ def main():
     server = SiteServer(SITE)
     browser = Browser(muted=False)
     try:
-        first_frames(browser, server)
+        first_frames(browser, server, kept=False)
+        if os.path.exists(os.path.join(SITE, "sw.js")):
+            first_frames(browser, server, kept=True)
         processor_times(browser, server)
     finally:
         browser.close()

@@ -26,4 +26,8 @@ TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner), fRandom(0) {  // NOLIN
   OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
   OnKeyDown = [this](TObject* Sender, WORD& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
   KeyPreview = true;  // the console key works whatever holds the focus
+  // A running game stops, as PAUSE stops it, while the player is away from the window.
+  OnDeactivate = [this](TObject*) {
+    if (bPlaying && Clock->Enabled()) ExecCommand("PAUSE", false);
+  };
 }

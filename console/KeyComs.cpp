@@ -42,6 +42,11 @@ constexpr TKeyName kKeyNames[] = {
     {121, "F10"},
     {122, "F11"},
     {123, "F12"},
+    // Swipes over a touch screen, 0x97..0x9A.
+    {0x97, "SwipeUp"},
+    {0x98, "SwipeDown"},
+    {0x99, "SwipeLeft"},
+    {0x9A, "SwipeRight"},
     // A game controller's keys, 0xC3..0xDA.
     {0xC3, "PadA"},
     {0xC4, "PadB"},

@@ -44,6 +44,7 @@ std::string KeyFor(const TKeyBindings& keys, std::string_view command) {
 // Sets of four keys named as a whole, in the order up, left, down, right.
 const std::pair<std::array<const char*, 4>, const char*> kNamedSets[] = {
     {{"Up", "Left", "Down", "Right"}, "arrows"},
+    {{"SwipeUp", "SwipeLeft", "SwipeDown", "SwipeRight"}, "swipes"},
     {{"PadUp", "PadLeft", "PadDown", "PadRight"}, "D-pad"},
     {{"PadLStickUp", "PadLStickLeft", "PadLStickDown", "PadLStickRight"}, "left stick"},
     {{"PadRStickUp", "PadRStickLeft", "PadRStickDown", "PadRStickRight"}, "right stick"},

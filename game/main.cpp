@@ -3,10 +3,12 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "console/KeyComs.h"
 #include "game/LaunchArguments.h"
 #include "game/MainForm.h"
 #include "platform/ddraw/Display.h"
@@ -15,6 +17,7 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlEvents.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/SysUtils.h"
 
@@ -39,6 +42,8 @@ void RunGame(const TLaunchArguments& launch) {
     application.Title = "Vipla";
     TMainForm* MainForm = nullptr;
     application.CreateForm(MainForm);
+    // A page leaves the browser the keys bound to nothing.
+    sdl::SetKeyInUse([MainForm](WORD key) { return !Trim(MainForm->KeyComs->GetCommand(key)).empty(); });
     for (const std::string& line : launch.CommandLines) {
       application.Guard([MainForm, &line] { MainForm->ExecCommand(line, true); });
     }
@@ -48,6 +53,7 @@ void RunGame(const TLaunchArguments& launch) {
     application.Run();
     kernel::TraceQuit("loop ended");
   });
+  sdl::SetKeyInUse(nullptr);
 }
 
 }  // namespace
@@ -88,5 +94,9 @@ int main(int argc, char** argv) {
   TMainForm::StartOptions.MemoToStdout = true;
   RunGame(launch);
   kernel::TraceQuit("form gone");
+#ifdef __EMSCRIPTEN__
+  // A main that waited for events (ASYNCIFY) returns to nobody: the page learns of the end from exit.
+  std::exit(0);
+#endif
   return 0;
 }

@@ -19,8 +19,9 @@ packages=(
   dpkg-dev file desktop-file-utils appstream man-db
 )
 web_packages=(
-  # the browser build: emscripten, and dpkg-source to unpack the libraries' Debian sources
-  emscripten dpkg-dev ca-certificates
+  # the browser build: emscripten, dpkg-source to unpack the libraries' Debian sources, and
+  # fontTools to keep only the fonts' 8-bit glyphs
+  emscripten dpkg-dev ca-certificates python3-fonttools
   # the browser test
   chromium python3
 )

@@ -3,13 +3,19 @@
 # source packages, once: SDL2, FreeType and Dear ImGui, installed
 # under build-web/deps/prefix. A library is built again only when its pinned
 # version changes (or its stamp is removed).
+# A built set is also kept in a cache folder outside the clone, keyed by this
+# script (the pinned versions and the build's options) and emscripten's version;
+# a deps folder with nothing built takes it from there when the key matches.
 #   scripts/web-deps.sh [DEPS_FOLDER]     default: build-web/deps
+#   VIPLA_WEB_CACHE=FOLDER                default: ~/.cache/vipla/web-deps; "off" keeps no cache
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/.."
 
 deps=$(realpath -m "${1:-build-web/deps}")
 prefix=$deps/prefix
 jobs=$(nproc)
+cache_root=${VIPLA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vipla/web-deps}
 
 # Source package = Debian version. Another Debian revision of the same upstream
 # version is taken when the archive no longer carries this one.
@@ -100,8 +106,56 @@ configure_build_install() {  # NAME SOURCE_FOLDER CMAKE_ARGS...
   cmake --install "$build" >> "$deps/build-$name.log" 2>&1 || { tail -40 "$deps/build-$name.log"; exit 1; }
 }
 
+# ---------------------------------------------------------------- the cache
+
+cache_key() {
+  local version
+  version=$(emcc --version 2>/dev/null || true)
+  { cat "$self"; echo "${version%%$'\n'*}"; } | sha256sum | cut -c1-16
+}
+cache=""
+if [ "$cache_root" != off ]; then cache=$cache_root/$(cache_key); fi
+
+# Every library built here: nothing to take from the cache or to put in it.
+all_built() {
+  local s
+  for s in "${sources[@]}"; do built "$s" || return 1; done
+}
+
+# The prefix as built names its own folder in pkg-config and CMake files: moved, they name the new one.
+restore_from_cache() {
+  [ -n "$cache" ] && [ -f "$cache/complete" ] || return 1
+  local old
+  old=$(cat "$cache/prefix-path")
+  rm -rf "$prefix"
+  mkdir -p "$deps"
+  cp -a "$cache/prefix" "$prefix"
+  { grep -rlF --include='*.pc' --include='*.cmake' --include='*-config' "$old" "$prefix" || true; } |
+    while IFS= read -r file; do sed -i "s|$old|$prefix|g" "$file"; done
+  echo "web-deps: taken from the cache $cache"
+}
+
+store_in_cache() {
+  [ -n "$cache" ] || return 0
+  local tmp=$cache.partial.$$
+  rm -rf "$tmp" && mkdir -p "$tmp"
+  cp -a "$prefix" "$tmp/prefix"
+  echo "$prefix" > "$tmp/prefix-path"
+  touch "$tmp/complete"
+  rm -rf "$cache" && mv "$tmp" "$cache"
+  # Sets under other keys are left from older pins or another emscripten: only the newest few stay.
+  ls -1dt "$cache_root"/*/ 2>/dev/null | tail -n +4 | while IFS= read -r old; do rm -rf "$old"; done
+  echo "web-deps: kept in the cache $cache"
+}
+
+if ! all_built && restore_from_cache && all_built; then
+  echo "web-deps: ready in $prefix"
+  exit 0
+fi
+
 mkdir -p "$prefix"
 started=$SECONDS
+built_here=0
 
 # ---------------------------------------------------------------- SDL2
 # No threads: timers run from the page's event loop.
@@ -110,6 +164,7 @@ if ! built "${sources[0]}"; then
   src=$(fetch "${sources[0]}")
   configure_build_install sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
   echo "${sources[0]}" > "$(stamp "${sources[0]}")"
+  built_here=1
 fi
 
 # ---------------------------------------------------------------- FreeType
@@ -119,6 +174,7 @@ if ! built "${sources[1]}"; then
   configure_build_install freetype "$src" -DBUILD_SHARED_LIBS=OFF \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BROTLI=ON
   echo "${sources[1]}" > "$(stamp "${sources[1]}")"
+  built_here=1
 fi
 
 # ---------------------------------------------------------------- Dear ImGui
@@ -147,6 +203,8 @@ if ! built "${sources[2]}"; then
   sed -e "s|@prefix@|$prefix|; s|@libdir@|lib|; s|@includedir@|include/imgui|; s|@version@|$(v=${sources[2]#*=}; echo "${v%%+*}")|" \
       -e '/^Requires: stb/d' "$src/imgui.pc.in" > "$prefix/lib/pkgconfig/imgui.pc"
   echo "${sources[2]}" > "$(stamp "${sources[2]}")"
+  built_here=1
 fi
 
+if [ "$built_here" = 1 ] || { [ -n "$cache" ] && [ ! -f "$cache/complete" ]; }; then store_in_cache; fi
 echo "web-deps: ready in $prefix ($((SECONDS - started)) s)"

@@ -58,6 +58,12 @@ void TFakeEventSource::CloseWindow() {
   fSteps.push_back(step);
 }
 
+void TFakeEventSource::Deactivate() {
+  TStep step;
+  step.Event.Kind = vcl::TEventKind::Deactivate;
+  fSteps.push_back(step);
+}
+
 void TFakeEventSource::PadButton(WORD key, bool down, int pad) {
   TStep step;
   step.Pad = TPadInput::Button;

@@ -28,6 +28,8 @@ class TFakeEventSource : public vcl::IEventSource {
   void MouseUp(int x, int y);
   void Wheel(int x, int y, int delta);
   void CloseWindow();
+  // The window loses the player (hidden, or another window focused).
+  void Deactivate();
   // A game controller: a button (its VK_GAMEPAD_* code) pressed or let go, an
   // axis moved, the controller unplugged. The keys they make, repeats of a
   // held one among them, come as the clock moves.

@@ -9,9 +9,38 @@
 
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlWait.h"
-#include "platform/vcl/Forms.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/ExtCtrls.h"
 
 namespace sdl {
+namespace {
+
+// SDL's event type of PushKey's keys; 0 until the first is pushed.
+Uint32 gPushedKeyEvent = 0;
+
+std::function<bool(WORD)> gKeyInUse;
+
+vcl::TInputEvent KeyDownEvent(WORD key) {
+  vcl::TInputEvent event;
+  event.Kind = vcl::TEventKind::KeyDown;
+  event.Key = key;
+  return event;
+}
+
+}  // namespace
+
+void PushKey(WORD key) {
+  if (gPushedKeyEvent == 0) gPushedKeyEvent = SDL_RegisterEvents(1);
+  if (gPushedKeyEvent == static_cast<Uint32>(-1)) return;
+  SDL_Event e{};
+  e.type = gPushedKeyEvent;
+  e.user.code = key;
+  SDL_PushEvent(&e);
+}
+
+void SetKeyInUse(std::function<bool(WORD key)> inUse) { gKeyInUse = std::move(inUse); }
+
+bool KeyInUse(WORD key) { return gKeyInUse && gKeyInUse(key); }
 
 bool TSdlEventSource::WaitEvent(vcl::TInputEvent& event, int timeoutMs) {
   if (!fPending.empty()) {
@@ -32,7 +61,18 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
       event = vcl::TInputEvent{};
       event.Kind = vcl::TEventKind::Quit;
       return true;
+#ifdef __EMSCRIPTEN__
     case SDL_WINDOWEVENT:
+      // The page hidden, or another tab or window took the focus: the player is away.
+      fWindow.WindowChanged();
+      fDirty = true;
+      if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_HIDDEN) return false;
+      event = vcl::TInputEvent{};
+      event.Kind = vcl::TEventKind::Deactivate;
+      return true;
+#else
+    case SDL_WINDOWEVENT:
+#endif
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       fWindow.WindowChanged();  // shown, exposed, resized: draw all of it again
@@ -88,7 +128,16 @@ bool TSdlEventSource::Translate(const SDL_Event& e, vcl::TInputEvent& event) {
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL: return TranslateMouse(e, event);
-    default: return fPads.Handle(e) && PadKey(event);
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: return TranslateTouch(e, event);
+    default:
+      if (gPushedKeyEvent != 0 && e.type == gPushedKeyEvent) {
+        event = KeyDownEvent(static_cast<WORD>(e.user.code));
+        fLastKey = 0;
+        return true;
+      }
+      return fPads.Handle(e) && PadKey(event);
   }
 }
 
@@ -131,6 +180,40 @@ bool TSdlEventSource::TranslateMouse(const SDL_Event& e, vcl::TInputEvent& event
   return true;
 }
 
+bool TSdlEventSource::TranslateTouch(const SDL_Event& e, vcl::TInputEvent& event) {
+  int windowW = 0;
+  int windowH = 0;
+  SDL_GetWindowSize(fWindow.Window(), &windowW, &windowH);
+  int x = 0;
+  int y = 0;
+  WindowToPicture(static_cast<int>(e.tfinger.x * static_cast<float>(windowW)),
+                  static_cast<int>(e.tfinger.y * static_cast<float>(windowH)), x, y, true);
+  const std::uint64_t now = vcl::NowMs();
+  TTouchResult result;
+  switch (e.type) {
+    case SDL_FINGERDOWN: {
+      // SDL's mouse press for the same finger has reached the form already.
+      const TForm* form = Application != nullptr ? Application->MainForm() : nullptr;
+      fTouch.Down(e.tfinger.fingerId, x, y, now);
+      fTapOnBoard = form != nullptr && SDL_GetNumTouchFingers(e.tfinger.touchId) <= 1 &&
+                    form->ActiveControl() == nullptr && form->ControlAt(x, y) == nullptr;
+      return false;
+    }
+    case SDL_FINGERMOTION: result = fTouch.Move(e.tfinger.fingerId, x, y); break;
+    default: result = fTouch.Up(e.tfinger.fingerId, x, y, now); break;
+  }
+  switch (result.Gesture) {
+    case TGesture::Swipe: event = KeyDownEvent(result.Key); break;
+    case TGesture::Tap:
+      if (!std::exchange(fTapOnBoard, false)) return false;
+      event = KeyDownEvent('P');
+      break;
+    case TGesture::None: return false;
+  }
+  fLastKey = 0;
+  return true;
+}
+
 bool TSdlEventSource::WindowToPicture(int x, int y, int& pictureX, int& pictureY, bool clamp) const {
   int windowW = 0;
   int windowH = 0;
@@ -143,7 +226,8 @@ void TSdlEventSource::ConsumeKey() {
   if (fLastKey == 0) fPads.Swallow();
   fSwallowed = fLastKey;
   // Only the key's own text: what was typed after it, already queued, stays.
-  fDropText = true;
+  // A controller's key or a page's button brings none.
+  fDropText = fLastKey != 0;
   fPending.clear();
 }
 
@@ -160,9 +244,7 @@ void TSdlEventSource::Refresh(TForm& form, bool formChanged) {
 bool TSdlEventSource::PadKey(vcl::TInputEvent& event) {
   WORD key = 0;
   if (!fPads.Next(key)) return false;
-  event = vcl::TInputEvent{};
-  event.Kind = vcl::TEventKind::KeyDown;
-  event.Key = key;
+  event = KeyDownEvent(key);
   fLastKey = 0;
   return true;
 }

@@ -4,15 +4,27 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "platform/sdl/SdlControls.h"
 #include "platform/sdl/SdlPads.h"
+#include "platform/sdl/SdlTouch.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/vcl/Events.h"
 
 union SDL_Event;
 
 namespace sdl {
+
+// Queues a key that comes from no keyboard (a page's own buttons): the loop
+// hands it to the form as a key press.
+void PushKey(WORD key);
+
+// Whether the program has a use of its own for a key (a binding), beyond the
+// keys of the controls: a page leaves the browser the keys the program has no
+// use for. The program sets it while its form lives; null: no key.
+void SetKeyInUse(std::function<bool(WORD key)> inUse);
+bool KeyInUse(WORD key);
 
 class TSdlEventSource : public vcl::IEventSource {
  public:
@@ -31,6 +43,11 @@ class TSdlEventSource : public vcl::IEventSource {
   // False for events the source handles itself or that carry nothing for the form.
   bool Translate(const SDL_Event& sdlEvent, vcl::TInputEvent& event);
   bool TranslateMouse(const SDL_Event& sdlEvent, vcl::TInputEvent& event) const;
+  // Swipes are keys of their own; a tap on the board while no control holds
+  // the keyboard is the key P (a tap on a control is the mouse's click).
+  bool TranslateTouch(const SDL_Event& sdlEvent, vcl::TInputEvent& event);
+  TTouchGestures fTouch;
+  bool fTapOnBoard = false;  // the finger down is on no control, and none holds the keyboard
 
   // ---- game controllers ----
   // A controller's next key as a key-down event; false for none now.

@@ -55,8 +55,13 @@ TSdlWindow::TSdlWindow(const TWindowOptions& options) {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   StartVideo();
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas in pixels, and its box on the page by CSS.
+  Uint32 flags = 0;
+#else
   Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.Resizable) flags |= SDL_WINDOW_RESIZABLE;
+#endif
   if (options.Maximized) flags |= SDL_WINDOW_MAXIMIZED;
   flags |= options.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   int x = options.Centered ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : options.X;
@@ -169,6 +174,10 @@ bool TSdlWindow::SetIcon(const std::string& bmpPath) {
 
 void TSdlWindow::ToggleFullScreen() {
   fPictureChanged = true;
+#ifdef __EMSCRIPTEN__
+  TogglePageFullScreen();
+  return;
+#endif
   if (fCovering) {
     fCovering = false;
     SDL_SetWindowSize(fWindow.get(), fWindowedW, fWindowedH);
@@ -196,7 +205,11 @@ void TSdlWindow::ToggleFullScreen() {
 }
 
 bool TSdlWindow::FullScreen() const {
+#ifdef __EMSCRIPTEN__
+  return PageFullScreen();
+#else
   return fCovering || (SDL_GetWindowFlags(fWindow.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+#endif
 }
 
 POINT TSdlWindow::ClientSize() const {
@@ -213,6 +226,12 @@ RECT TSdlWindow::PictureRect() const {
 
 void TSdlWindow::Repaint() {
   const RECT r = PictureRect();
+#ifdef __EMSCRIPTEN__
+  if (fSoftware && RepaintCanvas(r)) {
+    fFirstRepaint = false;
+    return;
+  }
+#endif
   if (!fSoftware || !RepaintDirect(r)) {
     // A window surface of another format: SDL's texture of the picture converts it.
     if (fSoftware && fPicture.size() != 0) {
@@ -410,9 +429,13 @@ std::unique_ptr<TSdlWindow> OpenMainWindow(const std::string& iconPath) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   StartVideo();
   kernel::TraceStart("video started");
+#ifdef __EMSCRIPTEN__
+  const POINT size = PageCanvasSize();
+#else
   SDL_Rect usable{0, 0, kPictureWidth, kPictureHeight};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
   POINT size = MainWindowSize(usable.w, usable.h);
+#endif
   TWindowOptions options;
   options.Title = "Vipla";
   options.Width = size.x;

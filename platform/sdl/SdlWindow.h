@@ -129,6 +129,10 @@ class TSdlWindow {
   TOverlayFrame PrepareOverlay();
   // The window pixels whose scaling reads picture pixels of `changed`, within `place`.
   RECT WindowPixelsOf(const RECT& changed, const RECT& place) const;
+  // The browser's path (platform/web): the canvas holds the picture at a whole
+  // multiple of its size, and takes only the part that changed; false when
+  // the canvas is no whole multiple of the picture.
+  bool RepaintCanvas(const RECT& picture);
 
   std::unique_ptr<SDL_Texture, TSdlDestroy> fTexture;
   bool fSoftware = false;     // SDL's software renderer, drawing in the window's surface
@@ -168,6 +172,13 @@ bool WindowToPicture(POINT windowSize, POINT pixels, const RECT& picture, int x,
 // The client size of the main window on a usable screen area: the largest
 // 4:3 size that fits (1440 x 1080 on a 1920 x 1080 screen).
 POINT MainWindowSize(int usableWidth, int usableHeight);
+
+// The page's side of the window, in the browser build (platform/web): the
+// canvas size the page asks for (the picture's size at a whole multiple that
+// suits the page's box and pixel density), and full screen of the page.
+POINT PageCanvasSize();
+void TogglePageFullScreen();
+bool PageFullScreen();
 
 // The program's window: titled "Vipla", resizable, maximized where a window
 // manager allows, sized by MainWindowSize for the usable area of the first

@@ -103,6 +103,9 @@ void TApplication::Dispatch(const vcl::TInputEvent& event) {
     case vcl::TEventKind::MouseMove: Guard([&] { form->DispatchMouseMove(event.X, event.Y); }); break;
     case vcl::TEventKind::MouseUp: Guard([&] { form->DispatchMouseUp(event.X, event.Y); }); break;
     case vcl::TEventKind::MouseWheel: Guard([&] { form->DispatchMouseWheel(event.X, event.Y, event.Delta); }); break;
+    case vcl::TEventKind::Deactivate:
+      if (form->OnDeactivate) Guard([&] { form->OnDeactivate(form); });
+      break;
     case vcl::TEventKind::Quit: break;
   }
 }

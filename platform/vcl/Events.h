@@ -9,7 +9,8 @@
 
 namespace vcl {
 
-enum class TEventKind { KeyDown, Char, MouseDown, MouseMove, MouseUp, MouseWheel, Quit };
+// Deactivate: the window lost the player (hidden, or another window took the focus).
+enum class TEventKind { KeyDown, Char, MouseDown, MouseMove, MouseUp, MouseWheel, Deactivate, Quit };
 
 struct TInputEvent {
   TEventKind Kind = TEventKind::Quit;

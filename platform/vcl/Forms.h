@@ -27,6 +27,8 @@ class TForm : public TControl {
   }
 
   TNotifyEvent OnCreate;
+  // The window lost the player: hidden, or another window took the focus.
+  TNotifyEvent OnDeactivate;
   // Keys while no control holds the focus.
   TKeyEvent OnKeyDown;
   TKeyPressEvent OnKeyPress;

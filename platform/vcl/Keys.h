@@ -55,6 +55,12 @@ constexpr WORD VK_GAMEPAD_RIGHT_THUMBSTICK_DOWN = 0xD8;
 constexpr WORD VK_GAMEPAD_RIGHT_THUMBSTICK_RIGHT = 0xD9;
 constexpr WORD VK_GAMEPAD_RIGHT_THUMBSTICK_LEFT = 0xDA;
 
+// Swipes over a touch screen, four codes Windows leaves unassigned: 0x97..0x9A.
+constexpr WORD VK_SWIPE_UP = 0x97;
+constexpr WORD VK_SWIPE_DOWN = 0x98;
+constexpr WORD VK_SWIPE_LEFT = 0x99;
+constexpr WORD VK_SWIPE_RIGHT = 0x9A;
+
 constexpr bool IsPadKey(WORD key) { return key >= VK_GAMEPAD_A && key <= VK_GAMEPAD_RIGHT_THUMBSTICK_LEFT; }
 
 // The keyboard key a controller's key stands for where keys move the focus and

@@ -61,6 +61,21 @@ TEST(TKeyComs, AControllersKeysHaveNamesOfTheirOwnAndEveryOtherNameFallsBackAsBe
   EXPECT_EQ(keys.KeysBoundTo("show_menu"), (std::vector<int>{0xCF}));
 }
 
+TEST(TKeyComs, SwipesHaveNamesOfTheirOwnBesideTheControllers) {
+  TKeyComs keys(nullptr);
+  int code = 0x97;
+  for (const char* name : {"SwipeUp", "SwipeDown", "SwipeLeft", "SwipeRight"}) {
+    EXPECT_EQ(keys.GetKeyName(code), name);
+    EXPECT_EQ(keys.GetKeyNumber(UpperCase(name)), code) << name;
+    ++code;
+  }
+  for (const char* name : {"Swipe", "SwipeUps", "Swip"}) EXPECT_EQ(keys.GetKeyNumber(name), 'S') << name;
+  EXPECT_EQ(keys.GetKeyName(0x96), "\x96");
+  EXPECT_EQ(keys.GetKeyName(0x9B), "\x9B");
+  EXPECT_EQ(keys.Bind(std::string("swipeleft"), "+LEFT"), "SwipeLeft Bound");
+  EXPECT_EQ(keys.KeysBoundTo("+LEFT"), (std::vector<int>{0x99}));
+}
+
 TEST(TKeyComs, BindRepliesAndSlots) {
   TKeyComs keys(nullptr);
   struct Case {

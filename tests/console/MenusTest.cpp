@@ -414,4 +414,26 @@ TEST_F(MenusTest, AControllersAInTheConsoleRunsTheLineAsEnterDoes) {
   EXPECT_EQ(form->C_Edit->Text, "ECHO pad");
 }
 
+TEST_F(MenusTest, LeavingTheWindowPausesARunningGameOnly) {
+  struct Case {
+    const char* What;
+    bool Playing;
+    bool ClockRunning;
+    bool RunningAfter;
+  };
+  const Case cases[] = {
+      {"a running game stops", true, true, false},
+      {"a paused game stays paused", true, false, false},
+      {"no game: the clock is left alone", false, true, true},
+  };
+  for (const Case& c : cases) {
+    form->bPlaying = c.Playing;
+    form->Clock->SetEnabled(c.ClockRunning);
+    events.Deactivate();
+    Pump();
+    EXPECT_EQ(form->Clock->Enabled(), c.RunningAfter) << c.What;
+  }
+  form->Clock->SetEnabled(false);
+}
+
 }  // namespace

@@ -307,6 +307,9 @@ TEST_F(PlayerAidsTest, AControllersFourWaysAreNamedAsOneSet) {
        "Arrows or WASD or D-pad or left stick  steer"},
       {{"PadRStickUp +UP", "PadRStickLeft +LEFT", "PadRStickDown +DOWN", "PadRStickRight +RIGHT"},
        "Arrows or WASD or right stick  steer"},
+      {{"SwipeUp +UP", "SwipeLeft +LEFT", "SwipeDown +DOWN", "SwipeRight +RIGHT", "PadUp +UP", "PadLeft +LEFT",
+        "PadDown +DOWN", "PadRight +RIGHT"},
+       "Arrows or WASD or swipes or D-pad  steer"},
       {{"PadUp +UP", "PadDown +DOWN"}, "Arrows or WASD or PadUp PadDown  steer"},  // not a whole set
       // A set taken apart leaves the others whole.
       {{"W ECHO", "A ECHO", "PadUp +UP", "PadLeft +LEFT", "PadDown +DOWN", "PadRight +RIGHT"},

@@ -144,7 +144,7 @@ TEST_F(WholeGameTest, EveryBindingOfTheShippedScriptFitsItsSlot) {
   EXPECT_EQ(form.KeyComs->GetCommand(112), "HELP") << "F1";
 }
 
-TEST_F(WholeGameTest, TheShippedScriptPlaysWithAController) {
+TEST_F(WholeGameTest, TheShippedScriptPlaysWithAControllerAndBySwipes) {
   form.ExecCommand("EXEC CONFIG.CFG", false);
   struct Case {
     const char* Key;
@@ -153,7 +153,8 @@ TEST_F(WholeGameTest, TheShippedScriptPlaysWithAController) {
   const Case cases[] = {
       {"PadUp", "+UP"},          {"PadDown", "+DOWN"},       {"PadLeft", "+LEFT"},       {"PadRight", "+RIGHT"},
       {"PadLStickUp", "+UP"},    {"PadLStickDown", "+DOWN"}, {"PadLStickLeft", "+LEFT"}, {"PadLStickRight", "+RIGHT"},
-      {"PadStart", "SHOW_MENU"}, {"PadA", "NEW_GAME"},       {"PadBack", "PAUSE"},
+      {"PadStart", "SHOW_MENU"}, {"PadA", "NEW_GAME"},       {"PadBack", "PAUSE"},       {"SwipeUp", "+UP"},
+      {"SwipeDown", "+DOWN"},    {"SwipeLeft", "+LEFT"},     {"SwipeRight", "+RIGHT"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(form.KeyComs->Bind(std::string(c.Key), ""), std::string(c.Key) + " " + c.Command);

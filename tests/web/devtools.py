@@ -219,6 +219,7 @@ _KEYS = {
     "Enter": ("Enter", "Enter", 13, "\r"), "Escape": ("Escape", "Escape", 27, None),
     "Backquote": ("`", "Backquote", 192, "`"), "Space": (" ", "Space", 32, " "),
     "Shift": ("Shift", "ShiftLeft", 16, None), "Alt": ("Alt", "AltLeft", 18, None),
+    "Control": ("Control", "ControlLeft", 17, None), "F1": ("F1", "F1", 112, None), "F5": ("F5", "F5", 116, None),
     ".": (".", "Period", 190, "."),
 }
 
@@ -245,8 +246,7 @@ class Page:
         # The tab in front and focused, as the one a player looks at.
         self.send("Page.bringToFront")
         self.send("Emulation.setFocusEmulationEnabled", {"enabled": True})
-        self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": browser.width, "height": browser.height, "deviceScaleFactor": 1, "mobile": False})
+        self.emulate(browser.width, browser.height)
 
     def send(self, method, params=None, timeout=30):
         return self.browser.send(method, params, self.session, timeout)
@@ -315,8 +315,35 @@ class Page:
             self.key("Space" if ch == " " else ch)
 
     def click(self, x, y):
+        # The pointer comes to the place first, as a mouse does: the page learns where it is from the move.
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
         for kind in ("mousePressed", "mouseReleased"):
             self.send("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    # -- the screen
+
+    def emulate(self, width, height, ratio=1, touch=False):
+        """The page's size in CSS pixels, its device pixel ratio, and a phone's touch screen or not."""
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": touch})
+        self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5} if touch else
+                  {"enabled": False})
+
+    def touch(self, points, hold=0.0):
+        """One finger down at the first point, through the others, up at the last (CSS pixels)."""
+        x, y = points[0]
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        for x, y in points[1:]:
+            self.send("Input.dispatchTouchEvent", {"type": "touchMove", "touchPoints": [{"x": x, "y": y, "id": 1}]})
+        if hold:
+            time.sleep(hold)  # the length of the press is the input itself
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+    def tap(self, x, y):
+        self.touch([(x, y)])
+
+    def swipe(self, x, y, dx, dy, steps=4):
+        self.touch([(x + dx * i / steps, y + dy * i / steps) for i in range(steps + 1)])
 
     # -- pictures
 
