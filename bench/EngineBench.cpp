@@ -66,16 +66,23 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
-// The two parts that move the whole picture, alone.
+// The two parts that move the whole picture, alone. Two scenes in turn: the
+// same copy made again copies only what changed, and here all of it does.
 void BM_KeyedSceneCopy(benchmark::State& state) {
   fake::TFakeDisplayGuard display;
   TForm form(nullptr);
   TE_DDraw* dd7 = StartDisplay(form).DD7;
-  TComPtr<IDirectDrawSurface7> scene = DDCreateSurface(kPictureWidth, kPictureHeight);
+  TComPtr<IDirectDrawSurface7> scenes[] = {DDCreateSurface(kPictureWidth, kPictureHeight),
+                                           DDCreateSurface(kPictureWidth, kPictureHeight)};
   DDCOLORKEY key{0x00FF00, 0x00FF00};
-  (void)scene->SetColorKey(DDCKEY_SRCBLT, &key);
   RECT whole{0, 0, kPictureWidth, kPictureHeight};
+  DDBLTFX fill;
+  fill.dwFillColor = 0x102030;
+  (void)scenes[1]->Blt(&whole, nullptr, nullptr, DDBLT_COLORFILL, &fill);
+  for (auto& scene : scenes) (void)scene->SetColorKey(DDCKEY_SRCBLT, &key);
+  int turn = 0;
   for (auto _ : state) {
+    IDirectDrawSurface7* scene = scenes[turn++ % 2];
     benchmark::DoNotOptimize(dd7->BackSurface->BltFast(0, 0, scene, &whole, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT));
   }
   state.SetBytesProcessed(state.iterations() * kPicturePixels * 4 * 3);

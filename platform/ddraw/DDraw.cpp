@@ -5,18 +5,32 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/ddraw/ComPtr.h"
 #include "platform/ddraw/Display.h"
 #include "platform/ddraw/PixelCopy.h"
+#include "platform/ddraw/WriteMap.h"
 #include "platform/gdi/PixelStore.h"
 
 namespace ddraw {
 namespace {
 IDisplay* gDisplay = nullptr;
 int gLiveObjects = 0;
+
+unsigned gSurfacesMade = 0;
+
+// The display's last frame: the rectangle of a surface (by its number) as it
+// was after that surface's write `Count`.
+struct TShown {
+  const IDisplay* Display = nullptr;
+  unsigned Surface = 0;
+  RECT Rect{};
+  std::uint64_t Count = 0;
+};
+TShown gShown;
 
 constexpr int kMaxSide = 16384;
 constexpr long long kMaxPixels = 1LL << 25;  // 128 MB at 32 bits
@@ -104,7 +118,12 @@ class TDirectDraw;
 class TSurface : public IDirectDrawSurface7 {
  public:
   TSurface(int width, int height, int bitCount, DWORD caps)
-      : fWidth(width), fHeight(height), fBitCount(bitCount), fCaps(caps), fGeneration(LossCount()) {
+      : fWidth(width),
+        fHeight(height),
+        fBitCount(bitCount),
+        fCaps(caps),
+        fGeneration(LossCount()),
+        fWrites(width, height) {
     fPitch = ((width * (bitCount / 8)) + 3) & ~3;
     fStore = gdi::TPixelStore(static_cast<std::size_t>(fPitch / 4) * height);
     // The primary's first store shows nothing until a flip hands it out as
@@ -143,6 +162,7 @@ class TSurface : public IDirectDrawSurface7 {
       if (fx == nullptr) return DDERR_INVALIDPARAMS;
       if (!ValidRect(d, fWidth, fHeight)) return DDERR_INVALIDRECT;
       Fill(d, fx->dwFillColor);
+      fWrites.Add(d);
       return DD_OK;
     }
     auto* src = static_cast<TSurface*>(source);
@@ -203,6 +223,8 @@ class TSurface : public IDirectDrawSurface7 {
     if (Lost() || fBack->Lost()) return DDERR_SURFACELOST;
     if (fLocks > 0 || fBack->fLocks > 0) return DDERR_SURFACEBUSY;
     std::swap(fStore, fBack->fStore);
+    fWrites.Add(RECT{0, 0, fWidth, fHeight});
+    fBack->fWrites.Add(RECT{0, 0, fWidth, fHeight});
     return Present(RECT{0, 0, fWidth, fHeight});
   }
 
@@ -224,6 +246,7 @@ class TSurface : public IDirectDrawSurface7 {
     Describe(desc);
     desc->lpSurface = Bits() + static_cast<std::ptrdiff_t>(r.top) * fPitch + r.left * (fBitCount / 8);
     desc->dwFlags |= DDSD_LPSURFACE;
+    fWrites.Add(r);  // whatever is written through the pointer
     ++fLocks;
     return DD_OK;
   }
@@ -266,7 +289,10 @@ class TSurface : public IDirectDrawSurface7 {
     if (HRESULT f = Fault("GetDC")) return f;
     if (Lost()) return DDERR_SURFACELOST;
     if (fDC != nullptr || fLocks > 0) return DDERR_SURFACEBUSY;
-    fDC = gdi::CreateMemoryDC(View());
+    fDrawnByDC.Clear();
+    gdi::TPixels pixels = View();
+    pixels.Drawn = &fDrawnByDC;
+    fDC = gdi::CreateMemoryDC(pixels);
     *dc = fDC;
     return DD_OK;
   }
@@ -275,6 +301,8 @@ class TSurface : public IDirectDrawSurface7 {
     if (dc == nullptr || dc != fDC) return DDERR_INVALIDPARAMS;
     DeleteDC(fDC);
     fDC = nullptr;
+    fWrites.Add(fDrawnByDC);
+    fDrawnByDC.Clear();
     return DD_OK;
   }
 
@@ -283,6 +311,7 @@ class TSurface : public IDirectDrawSurface7 {
     if (Lost()) {
       fStore.Clear();  // the memory came back, its picture did not
       fGeneration = LossCount();
+      fWrites.Add(RECT{0, 0, fWidth, fHeight});
     }
     if (fBack) return fBack->Restore();
     return DD_OK;
@@ -360,13 +389,46 @@ class TSurface : public IDirectDrawSurface7 {
     return true;
   }
 
+  // The key of a destination rectangle among the copies kept.
+  static std::uint64_t Place(const RECT& d) {
+    auto at = [](LONG v, int shift) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)) << shift; };
+    return at(d.left, 0) | at(d.top, 16) | at(d.right, 32) | at(d.bottom, 48);
+  }
+
   void Copy(const RECT& d, TSurface& src, const RECT& s, const TKey& key, bool mirrorX, bool mirrorY) {
+    const bool self = &src == this;
+    const bool straight =
+        d.right - d.left == s.right - s.left && d.bottom - d.top == s.bottom - s.top && !mirrorX && !mirrorY;
+    // The same copy as the last one onto this place copies nothing where
+    // neither surface was drawn on since: a copy puts back what it took,
+    // and a keyed one leaves what it left. One that stretches or mirrors is
+    // made whole when anything changed.
+    gdi::TRegion again;
+    bool whole = true;
+    const auto last = self || fDC != nullptr || src.fDC != nullptr ? fCopies.end() : fCopies.find(Place(d));
+    if (last != fCopies.end()) {
+      const TCopied& made = last->second;
+      if (made.Source == src.fNumber && made.From == s && made.Key == key && made.MirrorX == mirrorX &&
+          made.MirrorY == mirrorY) {
+        const bool sourceAsItWas = src.fWrites.Count() == made.SourceCount || src.fWrites.LastIn(s) <= made.SourceCount;
+        if (sourceAsItWas && fWrites.LastIn(d) <= made.Count) return;
+        if (straight) {
+          gdi::TRegion read;
+          src.fWrites.Since(made.SourceCount, s, read);
+          again.Add(read, d.left - s.left, d.top - s.top);
+          fWrites.Since(made.Count, d, again);
+          again.Clip(d);
+          whole = false;
+        }
+      }
+    }
+
     const BYTE* srcBits = src.Bits();
     int srcPitch = src.fPitch;
     RECT from = s;
     std::vector<std::uint32_t> scratch;
     const bool overlap = d.left < s.right && s.left < d.right && d.top < s.bottom && s.top < d.bottom;
-    if (&src == this && overlap) {
+    if (self && overlap) {
       // Within one surface the copy reads the source as it was before the
       // blit, as through a scratch buffer, whatever the loop or direction.
       const int bytes = (s.right - s.left) * (fBitCount / 8);
@@ -380,11 +442,32 @@ class TSurface : public IDirectDrawSurface7 {
       srcBits = rows;
       from = RECT{0, 0, s.right - s.left, s.bottom - s.top};
     }
-    switch (fBitCount) {
-      case 32: CopyPixels<std::uint32_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY); break;
-      case 16: CopyPixels<std::uint16_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY); break;
-      default: CopyPixels<std::uint8_t>(Bits(), fPitch, d, srcBits, srcPitch, from, key, mirrorX, mirrorY);
+    gdi::TRegion changed;
+    // Parts copied again mostly hold their pixels already: those are compared first.
+    auto copy = [&](const RECT& to, const RECT& at) {
+      switch (fBitCount) {
+        case 32:
+          CopyPixels<std::uint32_t>(Bits(), fPitch, to, srcBits, srcPitch, at, key, mirrorX, mirrorY, &changed, !whole);
+          break;
+        case 16:
+          CopyPixels<std::uint16_t>(Bits(), fPitch, to, srcBits, srcPitch, at, key, mirrorX, mirrorY, &changed, !whole);
+          break;
+        default:
+          CopyPixels<std::uint8_t>(Bits(), fPitch, to, srcBits, srcPitch, at, key, mirrorX, mirrorY, &changed, !whole);
+      }
+    };
+    if (whole) {
+      copy(d, from);
+    } else {
+      for (const RECT& part : again.Rects()) {
+        copy(part, RECT{part.left - d.left + from.left, part.top - d.top + from.top, part.right - d.left + from.left,
+                        part.bottom - d.top + from.top});
+      }
     }
+    fWrites.Add(changed);
+    if (self) return;
+    if (fCopies.size() >= kCopiesKept) fCopies.clear();
+    fCopies[Place(d)] = TCopied{src.fNumber, s, key, mirrorX, mirrorY, src.fWrites.Count(), fWrites.Count()};
   }
 
   // Shows rectangle r of this surface in the window.
@@ -392,9 +475,22 @@ class TSurface : public IDirectDrawSurface7 {
     if (gDisplay == nullptr) return DDERR_NODIRECTDRAWHW;
     const int w = r.right - r.left;
     const int h = r.bottom - r.top;
+    // What changed here since this surface was presented is what changed on
+    // the display only when that was the display's last frame, from the same place.
+    // Other depths are converted whole, under a palette that may have changed.
+    const bool follows = fBitCount == 32 && gShown.Display == gDisplay && gShown.Surface == fNumber && gShown.Rect == r;
+    gdi::TRegion changed;
+    if (follows) {
+      gdi::TRegion drawn;
+      fWrites.Since(gShown.Count, r, drawn);
+      if (fDC != nullptr) drawn.Add(fDrawnByDC);
+      changed.Add(drawn, -r.left, -r.top);
+      changed.Clip(RECT{0, 0, w, h});
+    }
+    gShown = {gDisplay, fNumber, r, fWrites.Count()};
     if (fBitCount == 32) {
       const BYTE* first = Bits() + static_cast<std::ptrdiff_t>(r.top) * fPitch + r.left * 4;
-      gDisplay->Present(reinterpret_cast<const std::uint32_t*>(first), w, h, fPitch);
+      gDisplay->Present(reinterpret_cast<const std::uint32_t*>(first), w, h, fPitch, follows ? &changed : nullptr);
       return DD_OK;
     }
     std::vector<std::uint32_t> frame(static_cast<std::size_t>(w) * h);
@@ -414,7 +510,7 @@ class TSurface : public IDirectDrawSurface7 {
         frame[static_cast<std::size_t>(y) * w + x] = gdi::ColorToPixel(c, 32, nullptr);
       }
     }
-    gDisplay->Present(frame.data(), w, h, w * 4);
+    gDisplay->Present(frame.data(), w, h, w * 4, nullptr);
     return DD_OK;
   }
 
@@ -432,6 +528,22 @@ class TSurface : public IDirectDrawSurface7 {
   DDCOLORKEY fKey;
   int fLocks = 0;
   HDC fDC = nullptr;
+  unsigned fNumber = ++gSurfacesMade;  // no other surface of the program's life has it
+  TWriteMap fWrites;
+  gdi::TRegion fDrawnByDC;  // drawn through the device context that is out
+  // A copy made onto this surface: the same copy made again needs to copy
+  // only where either surface was drawn on since.
+  struct TCopied {
+    unsigned Source = 0;  // the source surface's number
+    RECT From{};
+    TKey Key;
+    bool MirrorX = false;
+    bool MirrorY = false;
+    std::uint64_t SourceCount = 0;  // the two surfaces' writes just after it
+    std::uint64_t Count = 0;
+  };
+  static constexpr std::size_t kCopiesKept = 4096;
+  std::unordered_map<std::uint64_t, TCopied> fCopies;  // by destination rectangle (Place)
 };
 
 class TDirectDraw : public IDirectDraw7 {

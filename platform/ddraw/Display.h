@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/Region.h"
 #include "platform/kernel/ScopedInstall.h"
 #include "platform/kernel/WinTypes.h"
 
@@ -30,8 +31,11 @@ class IDisplay {
   virtual HRESULT SetMode(const TDisplayMode& mode, bool exclusive) = 0;
   virtual void RestoreMode() = 0;
 
-  // Shows a finished frame (XRGB8888 rows) in the window.
-  virtual void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) = 0;
+  // Shows a finished frame (XRGB8888 rows) in the window. `changed`: where it
+  // may differ from the frame this display was presented before (frame
+  // coordinates); null: anywhere.
+  virtual void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes,
+                       const gdi::TRegion* changed) = 0;
   // The window's rectangle in screen coordinates, frame included.
   virtual RECT WindowRect(HWND window) const = 0;
 

@@ -27,8 +27,11 @@ HRESULT TFakeDisplay::SetMode(const ddraw::TDisplayMode& mode, bool) {
 
 void TFakeDisplay::RestoreMode() { fCurrent = DesktopMode; }
 
-void TFakeDisplay::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+void TFakeDisplay::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes,
+                           const gdi::TRegion* changed) {
   ++PresentCount;
+  FrameChangesKnown = changed != nullptr;
+  FrameChanges = changed != nullptr ? *changed : gdi::TRegion{};
   FrameWidth = width;
   FrameHeight = height;
   Frame.resize(static_cast<std::size_t>(width) * height);

@@ -20,7 +20,8 @@ class TFakeDisplay : public ddraw::IDisplay {
   std::vector<ddraw::TDisplayMode> Modes() const override { return OfferedModes; }
   HRESULT SetMode(const ddraw::TDisplayMode& mode, bool exclusive) override;
   void RestoreMode() override;
-  void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) override;
+  void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes,
+               const gdi::TRegion* changed) override;
   RECT WindowRect(HWND window) const override;
   HRESULT Fault(std::string_view call) override;
   unsigned LossCount() const override { return fLosses; }
@@ -48,6 +49,8 @@ class TFakeDisplay : public ddraw::IDisplay {
   int FrameWidth = 0;
   int FrameHeight = 0;
   std::vector<std::uint32_t> Frame;  // the last presented frame, XRGB8888 rows
+  bool FrameChangesKnown = false;    // the last present said where it changed: in FrameChanges
+  gdi::TRegion FrameChanges;
   std::uint32_t FramePixel(int x, int y) const { return Frame.at(static_cast<std::size_t>(y) * FrameWidth + x); }
   std::map<std::string, int, std::less<>> Calls;  // how often each call was made
 

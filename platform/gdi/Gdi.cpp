@@ -13,6 +13,7 @@
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/DefaultFont.h"
 #include "platform/gdi/PixelStore.h"
+#include "platform/gdi/Region.h"
 #include "platform/kernel/Module.h"
 
 namespace gdi {
@@ -132,6 +133,11 @@ void WritePixel(const TPixels& p, int x, int y, DWORD value) {
   }
 }
 
+// Notes where a drawing may have changed the memory, for its owner.
+void NoteDrawn(const TPixels& p, const RECT& r) {
+  if (p.Drawn != nullptr) p.Drawn->Add(Intersection(r, RECT{0, 0, p.Width, p.Height}));
+}
+
 bool Inside(const TPixels& p, int x, int y) {
   return p.Bits != nullptr && x >= 0 && y >= 0 && x < p.Width && y < p.Height;
 }
@@ -142,8 +148,14 @@ void FillRect(const TPixels& p, int left, int top, int right, int bottom, COLORR
   right = std::min(right, p.Width);
   bottom = std::min(bottom, p.Height);
   if (p.Bits == nullptr || left >= right || top >= bottom) return;
+  NoteDrawn(p, RECT{left, top, right, bottom});
   DWORD value = ColorToPixel(colour, p.BitCount, p.Palette);
   for (int y = top; y < bottom; ++y) {
+    if (p.BitCount == 32) {
+      std::fill_n(reinterpret_cast<std::uint32_t*>(p.Bits + static_cast<std::ptrdiff_t>(y) * p.Pitch) + left,
+                  right - left, value);
+      continue;
+    }
     for (int x = left; x < right; ++x) WritePixel(p, x, y, value);
   }
 }
@@ -294,6 +306,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC src, int sx, int sy, i
   const gdi::TPixels& sp = s->Pixels;
   if (dp.Bits == nullptr || sp.Bits == nullptr) return FALSE;
   const bool sameFormat = dp.BitCount == sp.BitCount && (dp.BitCount != 8 || dp.Palette == sp.Palette);
+  gdi::NoteDrawn(dp, RECT{x, y, x + w, y + h});
   for (int row = 0; row < h; ++row) {
     int ty = y + row;
     int fy = sy + static_cast<int>(static_cast<long long>(row) * sh / h);
@@ -322,6 +335,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour) {
   TDeviceContext* c = gdi::Context(dc);
   if (c == nullptr || !gdi::Inside(c->Pixels, x, y)) return CLR_INVALID;
   const gdi::TPixels& p = c->Pixels;
+  gdi::NoteDrawn(p, RECT{x, y, x + 1, y + 1});
   gdi::WritePixel(p, x, y, gdi::ColorToPixel(colour, p.BitCount, p.Palette));
   return gdi::PixelToColor(gdi::ReadPixel(p, x, y), p.BitCount, p.Palette);
 }
@@ -367,6 +381,7 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
   const gdi::TPixels& p = c->Pixels;
   if (c->BkMode == OPAQUE) gdi::FillRect(p, x, y, x + glyphs->Width, y + glyphs->Height, c->BkColour);
   DWORD ink = gdi::ColorToPixel(c->TextColour, p.BitCount, p.Palette);
+  gdi::NoteDrawn(p, RECT{x, y, x + glyphs->Width, y + glyphs->Height});
   for (int row = 0; row < glyphs->Height; ++row) {
     const BYTE* src = glyphs->Ink.data() + static_cast<std::size_t>(row) * glyphs->Width;
     for (int col = 0; col < glyphs->Width; ++col) {

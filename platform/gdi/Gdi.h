@@ -16,6 +16,8 @@ struct PALETTEENTRY {
 
 namespace gdi {
 
+class TRegion;
+
 // Pixel memory a device context draws on: 8 (indexed), 16 (5-6-5) or 32 (XRGB) bits.
 struct TPixels {
   BYTE* Bits = nullptr;  // pixel (0, 0)
@@ -24,6 +26,7 @@ struct TPixels {
   int Pitch = 0;  // bytes from one row to the next
   int BitCount = 32;
   const PALETTEENTRY* Palette = nullptr;  // 256 entries for 8 bits; null: the default table
+  TRegion* Drawn = nullptr;               // when set, drawing adds there the pixels it may have changed
 };
 
 // The one rule from a GDI colour to a raw pixel and back; bitmap pixels and

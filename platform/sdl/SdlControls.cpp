@@ -108,6 +108,12 @@ void FocusRing(ImDrawList& list, ImVec2 a, ImVec2 b, float scale) {
   }
 }
 
+bool AnythingOver(const TForm& form, const TMessageBox* box) {
+  if (box != nullptr || (form.ShowNotifyLines && !form.NotifyLines.Empty()) || !form.Overlays.Empty()) return true;
+  const auto& children = form.Controls();
+  return std::any_of(children.begin(), children.end(), [](const TControl* child) { return child->Visible(); });
+}
+
 }  // namespace
 
 TSdlControls::TSdlControls(TSdlWindow& window)
@@ -123,36 +129,52 @@ TSdlControls::TSdlControls(TSdlWindow& window)
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the window's cursor is SDL's
   io.BackendRendererName = "vipla_sdlrenderer";
   io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  fWindow.OnPrepareOverlay = [this] { return Prepare(); };
   fWindow.OnDrawOverlay = [this](SDL_Renderer*) { return Draw(); };
   kernel::TraceStart("controls ready");
 }
 
 TSdlControls::~TSdlControls() {
+  fWindow.OnPrepareOverlay = nullptr;
   fWindow.OnDrawOverlay = nullptr;
   ImGui::SetCurrentContext(fContext);
   ImGui::GetIO().Fonts->SetTexID(nullptr);
   ImGui::DestroyContext(fContext);
 }
 
-bool TSdlControls::Draw() {
+TOverlayFrame TSdlControls::Prepare() {
+  fPrepared = false;
   TForm* form = fForm != nullptr ? fForm : (Application != nullptr ? Application->MainForm() : nullptr);
-  if (form == nullptr) return false;
-  ImGui::SetCurrentContext(fContext);
   RECT picture = fWindow.PictureRect();
   float scale = static_cast<float>(picture.right - picture.left) / kPictureWidth;
-  if (scale <= 0) return false;
-  // Nothing over the picture (a game running, the menu away): no frame of controls at all.
   TMessageBox* box = ShownMessageBox();
-  bool anyVisible = box != nullptr || (form->ShowNotifyLines && !form->NotifyLines.Empty()) || !form->Overlays.Empty();
-  for (const TControl* child : form->Controls()) anyVisible = anyVisible || child->Visible();
-  if (!anyVisible) return false;
+  // Nothing over the picture (a game running, the menu away): no frame of controls at all.
+  if (form == nullptr || scale <= 0 || !AnythingOver(*form, box)) {
+    fLastFrame = {};
+    return {};
+  }
 
+  ImGui::SetCurrentContext(fContext);
   ImGuiIO& io = ImGui::GetIO();
   POINT client = fWindow.ClientSize();
   io.DisplaySize = ImVec2(static_cast<float>(client.x), static_cast<float>(client.y));
   io.DeltaTime = 1.0f / 60.0f;  // nothing here animates
   fFonts->SetScale(scale);
-  fRenderer->DrawFrame(*fFonts, [&](ImDrawList& list) { DrawAll(list, *form, box, picture, scale); });
+  fRenderer->BuildFrame(*fFonts, [&](ImDrawList& list) { DrawAll(list, *form, box, picture, scale); });
+  TOverlayFrame frame;
+  std::vector<unsigned char> bytes;
+  fRenderer->Record(*ImGui::GetDrawData(), bytes, frame.Area);
+  frame.Shown = true;
+  frame.Same = bytes == fLastFrame;
+  fLastFrame = std::move(bytes);
+  fPrepared = true;
+  return frame;
+}
+
+bool TSdlControls::Draw() {
+  if (!fPrepared) return false;
+  ImGui::SetCurrentContext(fContext);
+  fRenderer->Render(*ImGui::GetDrawData());
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/sdl/SdlWindow.h"
 
@@ -35,7 +36,9 @@ class TSdlControls {
   TSdlFonts& Fonts() { return *fFonts; }
 
  private:
-  bool Draw();  // true when it drew anything
+  // Makes the frame drawn over the picture at this repaint and tells where it lands.
+  TOverlayFrame Prepare();
+  bool Draw();  // the prepared frame; true when it drew anything
   void DrawAll(ImDrawList& list, TForm& form, TMessageBox* box, const RECT& picture, float scale);
   void DrawControl(ImDrawList& list, const TControl& control, float originX, float originY, float scale);
 
@@ -44,6 +47,8 @@ class TSdlControls {
   TForm* fForm = nullptr;
   std::unique_ptr<TSdlFonts> fFonts;
   std::unique_ptr<TImGuiRenderer> fRenderer;
+  bool fPrepared = false;                 // ImGui's draw data holds a frame to draw
+  std::vector<unsigned char> fLastFrame;  // the lists last prepared, byte for byte (TImGuiRenderer::Record)
 };
 
 }  // namespace sdl

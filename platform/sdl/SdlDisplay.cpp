@@ -46,10 +46,14 @@ HRESULT TSdlDisplay::SetMode(const ddraw::TDisplayMode& mode, bool) {
   return DD_OK;
 }
 
-void TSdlDisplay::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+void TSdlDisplay::Present(const std::uint32_t* pixels, int width, int height, int pitchBytes,
+                          const gdi::TRegion* changed) {
   TSdlWindow* window = TSdlWindow::Current();
   if (window == nullptr) return;
-  window->UpdatePicture(pixels, width, height, pitchBytes);
+  // The changes count from this display's last frame: they hold while the window still shows it.
+  const bool follows = fShownSerial != 0 && window->PictureSerial() == fShownSerial;
+  window->UpdatePicture(pixels, width, height, pitchBytes, follows ? changed : nullptr);
+  fShownSerial = window->PictureSerial();
 }
 
 RECT TSdlDisplay::WindowRect(HWND) const {

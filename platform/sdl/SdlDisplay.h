@@ -16,12 +16,14 @@ class TSdlDisplay : public ddraw::IDisplay {
   HRESULT SetMode(const ddraw::TDisplayMode& mode, bool exclusive) override;
   void RestoreMode() override { fCurrent = fDesktop; }
   // Copies the frame into the current window's picture and asks for a repaint.
-  void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes) override;
+  void Present(const std::uint32_t* pixels, int width, int height, int pitchBytes,
+               const gdi::TRegion* changed) override;
   RECT WindowRect(HWND window) const override;
 
  private:
   ddraw::TDisplayMode fDesktop;
   ddraw::TDisplayMode fCurrent;
+  unsigned fShownSerial = 0;  // the window picture this display's last frame became
 };
 
 }  // namespace sdl

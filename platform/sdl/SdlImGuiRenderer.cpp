@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -43,6 +44,7 @@ bool TImGuiRenderer::UploadFonts(ImFontAtlas& atlas) {
   SDL_SetTextureScaleMode(fFontTexture.get(), SDL_ScaleModeNearest);  // glyphs are made at the size they are drawn
   atlas.SetTexID(fFontTexture.get());
   atlas.ClearTexData();
+  ++fUploads;
   return true;
 }
 
@@ -87,7 +89,7 @@ void TImGuiRenderer::Render(const ImDrawData& data) {
   SDL_RenderSetClipRect(fRenderer, clipped ? &oldClip : nullptr);
 }
 
-void TImGuiRenderer::DrawFrame(TSdlFonts& fonts, const std::function<void(ImDrawList&)>& draw) {
+void TImGuiRenderer::BuildFrame(TSdlFonts& fonts, const std::function<void(ImDrawList&)>& draw) {
   ImGuiIO& io = ImGui::GetIO();
   if (fonts.NeedsBuild()) {
     // The settings NewFrame gives the lists, which a list outside a frame
@@ -115,7 +117,51 @@ void TImGuiRenderer::DrawFrame(TSdlFonts& fonts, const std::function<void(ImDraw
     ImGui::EndFrame();
   }
   ImGui::Render();
+}
+
+void TImGuiRenderer::DrawFrame(TSdlFonts& fonts, const std::function<void(ImDrawList&)>& draw) {
+  BuildFrame(fonts, draw);
   Render(*ImGui::GetDrawData());
+}
+
+void TImGuiRenderer::Record(const ImDrawData& data, std::vector<unsigned char>& bytes, gdi::TRegion& area) const {
+  bytes.clear();
+  auto put = [&bytes](const void* from, std::size_t size) {
+    const auto* at = static_cast<const unsigned char*>(from);
+    bytes.insert(bytes.end(), at, at + size);
+  };
+  put(&fUploads, sizeof fUploads);
+  int outputW = 0;
+  int outputH = 0;
+  SDL_GetRendererOutputSize(fRenderer, &outputW, &outputH);
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    const ImDrawList& list = *data.CmdLists[n];
+    put(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+    put(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      put(&cmd.ClipRect, sizeof cmd.ClipRect);
+      put(&cmd.TextureId, sizeof cmd.TextureId);
+      put(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+      put(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+      put(&cmd.ElemCount, sizeof cmd.ElemCount);
+      put(&cmd.UserCallback, sizeof cmd.UserCallback);
+      if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+      // The vertices' box, a pixel wider all round for the rasteriser's rounding, within the clip.
+      ImVec2 low{FLT_MAX, FLT_MAX};
+      ImVec2 high{-FLT_MAX, -FLT_MAX};
+      for (unsigned i = 0; i < cmd.ElemCount; ++i) {
+        const ImVec2& at =
+            list.VtxBuffer[static_cast<int>(cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)])].pos;
+        low = {std::min(low.x, at.x), std::min(low.y, at.y)};
+        high = {std::max(high.x, at.x), std::max(high.y, at.y)};
+      }
+      const RECT box{static_cast<LONG>(std::floor(std::max(low.x, cmd.ClipRect.x))) - 1,
+                     static_cast<LONG>(std::floor(std::max(low.y, cmd.ClipRect.y))) - 1,
+                     static_cast<LONG>(std::ceil(std::min(high.x, cmd.ClipRect.z))) + 1,
+                     static_cast<LONG>(std::ceil(std::min(high.y, cmd.ClipRect.w))) + 1};
+      area.Add(gdi::Intersection(box, RECT{0, 0, outputW, outputH}));
+    }
+  }
 }
 
 }  // namespace sdl

@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
+
+#include "platform/gdi/Region.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -28,11 +31,19 @@ class TImGuiRenderer {
   // display at 0, 0); the renderer's clip rectangle is put back as it was.
   void Render(const ImDrawData& data);
 
-  // Draws one ImGui frame of what `draw` puts on the list it is given, with
+  // Makes one ImGui frame of what `draw` puts on the list it is given, with
   // the fonts' atlas made first for everything the frame asks of them: when
-  // they lack something, a pass that draws nowhere finds it out first.
-  // Needs the ImGui context current and its display size set.
+  // they lack something, a pass that draws nowhere finds it out first. Its
+  // lists are ImGui's draw data until the next frame. Needs the ImGui context
+  // current and its display size set.
+  void BuildFrame(TSdlFonts& fonts, const std::function<void(ImDrawList&)>& draw);
+  // BuildFrame, then Render.
   void DrawFrame(TSdlFonts& fonts, const std::function<void(ImDrawList&)>& draw);
+
+  // What the lists would draw: every output pixel they may touch goes into
+  // `area`; `bytes` gets the lists and the font texture they use, so that
+  // equal bytes draw equal pixels.
+  void Record(const ImDrawData& data, std::vector<unsigned char>& bytes, gdi::TRegion& area) const;
 
  private:
   struct TTextureDeleter {
@@ -40,6 +51,7 @@ class TImGuiRenderer {
   };
   SDL_Renderer* fRenderer;
   std::unique_ptr<SDL_Texture, TTextureDeleter> fFontTexture;
+  unsigned fUploads = 0;  // font textures made so far
 };
 
 }  // namespace sdl

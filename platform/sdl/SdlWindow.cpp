@@ -17,6 +17,10 @@ namespace sdl {
 namespace {
 
 TSdlWindow* gCurrent = nullptr;
+unsigned gPictureSerials = 0;  // pictures taken by every window so far
+
+// Rows compared together: the changed pixels of each band are noted as one rectangle.
+constexpr int kBandRows = 16;
 
 // True when a window manager announces itself on the window's X display. Without
 // one, SDL's full screen only asks the absent manager, and the window stays as it was.
@@ -97,8 +101,10 @@ void TSdlDestroy::operator()(SDL_Window* window) const { SDL_DestroyWindow(windo
 void TSdlDestroy::operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
 void TSdlDestroy::operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 
-void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes) {
+void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes,
+                               const gdi::TRegion* changed) {
   if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 4) return;
+  fPictureSerial = ++gPictureSerials;
   const int pitch = pitchBytes / 4;
   if (!fSoftware) {
     if (fTexture == nullptr || width != fPictureW || height != fPictureH) {
@@ -122,27 +128,39 @@ void TSdlWindow::UpdatePicture(const std::uint32_t* pixels, int width, int heigh
     }
     fPictureW = width;
     fPictureH = height;
+    fChanges.Clear();
     fRepaintAll = true;
     fPictureChanged = true;
     return;
   }
-  // Only the span of each row that differs is taken, and marked for drawing.
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
-    std::uint32_t* to = fPicture.data() + static_cast<std::size_t>(y) * width;
-    if (std::memcmp(from, to, static_cast<std::size_t>(width) * 4) == 0) continue;
-    int first = 0;
-    while (from[first] == to[first]) ++first;
-    int last = width - 1;
-    while (from[last] == to[last]) --last;
-    std::memcpy(to + first, from + first, static_cast<std::size_t>(last - first + 1) * 4);
-    if (fChanged.right <= fChanged.left) {
-      fChanged = {first, y, last + 1, y + 1};
-    } else {
-      fChanged = {std::min<LONG>(fChanged.left, first), std::min<LONG>(fChanged.top, y),
-                  std::max<LONG>(fChanged.right, last + 1), y + 1};
+  // Within what may have changed, the span of each row that differs is taken,
+  // and the spans of a band of rows are marked for drawing as one rectangle.
+  const RECT whole{0, 0, width, height};
+  gdi::TRegion everywhere;
+  everywhere.Add(whole);
+  for (const RECT& area : (changed != nullptr ? *changed : everywhere).Rects()) {
+    const RECT r = gdi::Intersection(area, whole);
+    if (gdi::IsEmpty(r)) continue;
+    const auto n = static_cast<std::size_t>(r.right - r.left);
+    RECT band{};
+    for (int y = r.top; y < r.bottom; ++y) {
+      const std::uint32_t* from = pixels + static_cast<std::ptrdiff_t>(y) * pitch + r.left;
+      std::uint32_t* to = fPicture.data() + static_cast<std::size_t>(y) * width + r.left;
+      if (std::memcmp(from, to, n * 4) != 0) {
+        std::size_t first = 0;
+        while (from[first] == to[first]) ++first;
+        std::size_t last = n - 1;
+        while (from[last] == to[last]) --last;
+        std::memcpy(to + first, from + first, (last - first + 1) * 4);
+        band =
+            gdi::Union(band, RECT{r.left + static_cast<LONG>(first), y, r.left + static_cast<LONG>(last) + 1, y + 1});
+      }
+      if ((y + 1) % kBandRows == 0 || y + 1 == r.bottom) {
+        if (!gdi::IsEmpty(band)) fPictureChanged = true;
+        fChanges.Add(band);
+        band = {};
+      }
     }
-    fPictureChanged = true;
   }
 }
 
@@ -232,6 +250,15 @@ void TSdlWindow::Repaint() {
   fFirstRepaint = false;
 }
 
+TOverlayFrame TSdlWindow::PrepareOverlay() {
+  if (OnPrepareOverlay) return OnPrepareOverlay();
+  TOverlayFrame frame;
+  frame.Shown = static_cast<bool>(OnDrawOverlay);
+  const POINT client = ClientSize();
+  if (frame.Shown) frame.Area.Add(RECT{0, 0, client.x, client.y});
+  return frame;
+}
+
 void TSdlWindow::RepaintThroughTexture(const RECT& r) {
   const POINT client = ClientSize();
   // Black bars only where the picture leaves some: a full clear costs a frame's worth of writes.
@@ -247,9 +274,25 @@ void TSdlWindow::RepaintThroughTexture(const RECT& r) {
     SDL_RenderCopy(fRenderer.get(), fTexture.get(), nullptr, &dst);
   }
   if (fFirstRepaint) kernel::TraceStart("picture drawn");
-  if (OnDrawOverlay) OnDrawOverlay(fRenderer.get());
+  const TOverlayFrame overlay = PrepareOverlay();
+  if (overlay.Shown && OnDrawOverlay) OnDrawOverlay(fRenderer.get());
   if (fFirstRepaint) kernel::TraceStart("controls drawn");
   SDL_RenderPresent(fRenderer.get());
+  fChanges.Clear();
+  fPresented.Clear();
+  fPresented.Add(RECT{0, 0, client.x, client.y});
+}
+
+RECT TSdlWindow::WindowPixelsOf(const RECT& changed, const RECT& place) const {
+  // Window pixel x shows the picture at (x + 0.5) / scale - 0.5 and blends the
+  // two picture pixels around it; one pixel more each side for the rounding.
+  const double sx = static_cast<double>(place.right - place.left) / fPictureW;
+  const double sy = static_cast<double>(place.bottom - place.top) / fPictureH;
+  const RECT region{place.left + static_cast<LONG>(std::floor((changed.left - 0.5) * sx - 0.5)) - 1,
+                    place.top + static_cast<LONG>(std::floor((changed.top - 0.5) * sy - 0.5)) - 1,
+                    place.left + static_cast<LONG>(std::ceil((changed.right + 0.5) * sx)) + 1,
+                    place.top + static_cast<LONG>(std::ceil((changed.bottom + 0.5) * sy)) + 1};
+  return gdi::Intersection(region, place);
 }
 
 bool TSdlWindow::RepaintDirect(const RECT& r) {
@@ -259,50 +302,68 @@ bool TSdlWindow::RepaintDirect(const RECT& r) {
     return false;
   }
   SDL_RenderFlush(fRenderer.get());  // nothing of the renderer's may land after the picture
-  // All of it after a change of the window, or to clear what the controls drew;
-  // else only the part of the picture that changed.
-  const bool all = fRepaintAll || fOverlayDrawn || surface != fLastSurface || r.left != fLastPlace.left ||
-                   r.top != fLastPlace.top || r.right != fLastPlace.right || r.bottom != fLastPlace.bottom;
-  SDL_Rect changed{0, 0, 0, 0};
+  const RECT all{0, 0, surface->w, surface->h};
+  const TOverlayFrame overlay = PrepareOverlay();
+  // What is drawn again: all of it after a change of the window; else the
+  // picture's changes, and the overlay where it was and where it goes when it
+  // changed or when what is drawn below it touches it.
+  gdi::TRegion redraw;
+  bool overlayAgain = overlay.Shown;
+  if (fRepaintAll || surface != fLastSurface || r != fLastPlace) {
+    redraw.Add(all);
+  } else {
+    if (fPictureW > 0) {
+      for (const RECT& changed : fChanges.Rects()) redraw.Add(WindowPixelsOf(changed, r));
+    }
+    overlayAgain = overlay.Shown && (!overlay.Same || !fOverlayShown ||
+                                     std::any_of(overlay.Area.Rects().begin(), overlay.Area.Rects().end(),
+                                                 [&](const RECT& a) { return redraw.Touches(a); }));
+    if (fOverlayShown && (overlayAgain || !overlay.Shown)) redraw.Add(fOverlayArea);
+    if (overlayAgain) redraw.Add(overlay.Area);
+    redraw.Clip(all);
+  }
+
   auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
   const int pitch = surface->pitch / 4;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   // A new surface is shared with the X server, where huge pages are not offered.
   if (surface != fLastSurface)
     gdi::PopulatePages(surface->pixels, static_cast<std::size_t>(surface->pitch) * surface->h);
-  if (all) {
-    const SDL_Rect bars[] = {{0, 0, surface->w, r.top},
-                             {0, r.bottom, surface->w, surface->h - r.bottom},
-                             {0, r.top, r.left, r.bottom - r.top},
-                             {r.right, r.top, surface->w - r.right, r.bottom - r.top}};
-    for (const SDL_Rect& bar : bars) {
-      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, 0);
+  for (const RECT& area : redraw.Rects()) {
+    // The bars black, the picture scaled (black before there is one).
+    const RECT inside = gdi::Intersection(area, r);
+    const bool picture = fPicture.size() != 0 && !gdi::IsEmpty(inside);
+    const RECT bars[] = {
+        {area.left, area.top, area.right, std::min(area.bottom, r.top)},
+        {area.left, std::max(area.top, r.bottom), area.right, area.bottom},
+        {area.left, std::max(area.top, r.top), std::min(area.right, r.left), std::min(area.bottom, r.bottom)},
+        {std::max(area.left, r.right), std::max(area.top, r.top), area.right, std::min(area.bottom, r.bottom)},
+        picture ? RECT{} : inside};
+    for (const RECT& bar : bars) {
+      if (gdi::IsEmpty(bar)) continue;
+      SDL_Rect fill{bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top};
+      SDL_FillRect(surface, &fill, 0);
     }
-    if (fPicture.size() != 0) ScalePicture(fPicture.data(), fPictureW, fPictureH, fPictureW, pixels, pitch, r, r);
-  } else if (fChanged.right > fChanged.left && fPictureW > 0) {
-    // The window pixels whose blend reads a changed picture pixel.
-    const double sx = static_cast<double>(r.right - r.left) / fPictureW;
-    const double sy = static_cast<double>(r.bottom - r.top) / fPictureH;
-    RECT region{r.left + static_cast<LONG>(std::floor((fChanged.left - 1) * sx)),
-                r.top + static_cast<LONG>(std::floor((fChanged.top - 1) * sy)),
-                r.left + static_cast<LONG>(std::ceil((fChanged.right + 1) * sx)),
-                r.top + static_cast<LONG>(std::ceil((fChanged.bottom + 1) * sy))};
-    region = {std::max(region.left, r.left), std::max(region.top, r.top), std::min(region.right, r.right),
-              std::min(region.bottom, r.bottom)};
-    ScalePicture(fPicture.data(), fPictureW, fPictureH, fPictureW, pixels, pitch, r, region);
-    changed = {region.left, region.top, region.right - region.left, region.bottom - region.top};
+    if (picture) ScalePicture(fPicture.data(), fPictureW, fPictureH, fPictureW, pixels, pitch, r, inside);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  fChanged = {};
+  fChanges.Clear();
   if (fFirstRepaint) kernel::TraceStart("picture drawn");
-  const bool overlay = OnDrawOverlay && OnDrawOverlay(fRenderer.get());
+  const bool drew = overlayAgain && OnDrawOverlay && OnDrawOverlay(fRenderer.get());
   if (fFirstRepaint) kernel::TraceStart("controls drawn");
-  if (all || overlay) {
+  if (redraw.Rects().size() == 1 && redraw.Rects().front() == all) {
     SDL_RenderPresent(fRenderer.get());
-  } else if (changed.w > 0 && changed.h > 0) {
-    SDL_UpdateWindowSurfaceRects(fWindow.get(), &changed, 1);
+  } else if (!redraw.Empty()) {
+    SDL_RenderFlush(fRenderer.get());
+    std::vector<SDL_Rect> rects;
+    for (const RECT& area : redraw.Rects())
+      rects.push_back({area.left, area.top, area.right - area.left, area.bottom - area.top});
+    SDL_UpdateWindowSurfaceRects(fWindow.get(), rects.data(), static_cast<int>(rects.size()));
   }
-  fOverlayDrawn = overlay;
+  fPresented = std::move(redraw);
+  // Drawn now, or still there from before.
+  fOverlayShown = overlay.Shown && (drew || !overlayAgain);
+  fOverlayArea = overlay.Area;
   fRepaintAll = false;
   fLastSurface = surface;
   fLastPlace = r;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/PixelStore.h"
+#include "platform/gdi/Region.h"
 #include "platform/kernel/PictureSize.h"
 #include "platform/kernel/WinTypes.h"
 
@@ -38,6 +39,14 @@ struct TWindowOptions {
   int Y = 0;
 };
 
+// What the overlay will draw over the picture at a repaint, told before the
+// picture is drawn.
+struct TOverlayFrame {
+  bool Shown = false;  // anything at all
+  bool Same = false;   // byte for byte what it told of at the repaint before
+  gdi::TRegion Area;   // every window pixel it may draw on
+};
+
 class TSdlWindow {
  public:
   // Opens SDL video, the window and a renderer (software, no OpenGL, unless a
@@ -54,9 +63,16 @@ class TSdlWindow {
   SDL_Renderer* Renderer() const { return fRenderer.get(); }
 
   // Takes a picture (XRGB8888 rows); shown at the next Repaint, which the
-  // message loop makes when it comes round. A picture equal to the last one
-  // changes nothing; otherwise only what changed is drawn again.
-  void UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes);
+  // message loop makes when it comes round. `changed`: where it may differ
+  // from the picture taken before (picture coordinates); null: anywhere. Only
+  // the pixels that differ are taken and drawn again.
+  void UpdatePicture(const std::uint32_t* pixels, int width, int height, int pitchBytes,
+                     const gdi::TRegion* changed = nullptr);
+  // A number no other picture taken by any window has had, for a caller that
+  // tells what changed since a picture of its own.
+  unsigned PictureSerial() const { return fPictureSerial; }
+  // Picture pixels that changed since the last repaint (picture coordinates).
+  const gdi::TRegion& PictureChanges() const { return fChanges; }
   // Says the picture changed by other means; the message loop repaints.
   void PictureChanged() { fPictureChanged = true; }
   // Says the window was resized, exposed or reset: the next Repaint draws all of it.
@@ -80,9 +96,16 @@ class TSdlWindow {
 
   // Draws the picture, then the overlay, then presents. With SDL's software
   // renderer the picture is scaled straight into the window's surface, and
-  // while no overlay is up only the part of the picture that changed is.
+  // only what changed is drawn and sent to the screen: the picture's changes,
+  // and the overlay where it was and where it goes when it changed or the
+  // picture changed under it. A change of the window draws all of it.
   void Repaint();
-  // Draws over the picture; true when it drew anything.
+  // Window pixels the last Repaint sent to the screen.
+  const gdi::TRegion& Presented() const { return fPresented; }
+  // Tells what the overlay will draw at this repaint; unset, an overlay that
+  // may draw anywhere.
+  std::function<TOverlayFrame()> OnPrepareOverlay;
+  // Draws over the picture what OnPrepareOverlay told of; true when it drew anything.
   std::function<bool(SDL_Renderer*)> OnDrawOverlay;
 
   // The window's icon from a BMP file; false when it cannot be read.
@@ -103,17 +126,23 @@ class TSdlWindow {
   void RepaintThroughTexture(const RECT& picture);
   // The direct path; false when the window's surface does not take it.
   bool RepaintDirect(const RECT& picture);
+  TOverlayFrame PrepareOverlay();
+  // The window pixels whose scaling reads picture pixels of `changed`, within `place`.
+  RECT WindowPixelsOf(const RECT& changed, const RECT& place) const;
   // The browser's path (platform/web): the canvas holds the picture at a whole
   // multiple of its size, and takes only the part that changed; false when
   // the canvas is no whole multiple of the picture.
   bool RepaintCanvas(const RECT& picture);
 
   std::unique_ptr<SDL_Texture, TSdlDestroy> fTexture;
-  bool fSoftware = false;        // SDL's software renderer, drawing in the window's surface
-  gdi::TPixelStore fPicture;     // the last picture, scaled from and compared with
-  RECT fChanged{};               // picture pixels changed since the last repaint
-  bool fRepaintAll = true;       // the whole window is drawn at the next repaint
-  bool fOverlayDrawn = false;    // the last repaint drew over the picture
+  bool fSoftware = false;     // SDL's software renderer, drawing in the window's surface
+  gdi::TPixelStore fPicture;  // the last picture, scaled from and compared with
+  unsigned fPictureSerial = 0;
+  gdi::TRegion fChanges;       // picture pixels changed since the last repaint
+  bool fRepaintAll = true;     // the whole window is drawn at the next repaint
+  bool fOverlayShown = false;  // the overlay's pixels are on the window's surface, over fOverlayArea
+  gdi::TRegion fOverlayArea;
+  gdi::TRegion fPresented;
   RECT fLastPlace{};             // where the picture was drawn last
   void* fLastSurface = nullptr;  // the window surface drawn into last
   int fPictureW = 0;

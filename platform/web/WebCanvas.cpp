@@ -105,24 +105,35 @@ bool TSdlWindow::RepaintCanvas(const RECT& r) {
   if (r.bottom - r.top != k * fPictureH || surface->w < r.right || surface->h < r.bottom) return false;
   SDL_RenderFlush(fRenderer.get());  // nothing of the renderer's may land after the picture
   // All of it after a change of the canvas, or to clear what the controls drew;
-  // else only the part of the picture that changed.
-  const bool all = fRepaintAll || fOverlayDrawn || surface != fLastSurface || r.right != fLastPlace.right ||
+  // else only the parts of the picture that changed.
+  const bool all = fRepaintAll || fOverlayShown || surface != fLastSurface || r.right != fLastPlace.right ||
                    r.bottom != fLastPlace.bottom;
-  RECT changed = all ? RECT{0, 0, fPictureW, fPictureH} : fChanged;
+  gdi::TRegion changed;
+  if (all) {
+    changed.Add(RECT{0, 0, fPictureW, fPictureH});
+  } else {
+    changed = fChanges;
+  }
   auto* pixels = static_cast<std::uint32_t*>(surface->pixels);
-  if (changed.right > changed.left) ScaleInto(fPicture.data(), fPictureW, changed, k, pixels, surface->pitch / 4);
-  fChanged = {};
+  for (const RECT& part : changed.Rects()) ScaleInto(fPicture.data(), fPictureW, part, k, pixels, surface->pitch / 4);
+  fChanges.Clear();
   if (fFirstRepaint) kernel::TraceStart("picture drawn");
-  const bool overlay = OnDrawOverlay && OnDrawOverlay(fRenderer.get());
+  const TOverlayFrame frame = PrepareOverlay();
+  const bool overlay = frame.Shown && OnDrawOverlay && OnDrawOverlay(fRenderer.get());
   SDL_RenderFlush(fRenderer.get());
   if (fFirstRepaint) kernel::TraceStart("controls drawn");
+  fPresented.Clear();
   if (all || overlay) {
     Put(*surface, {0, 0, surface->w, surface->h});
-  } else if (changed.right > changed.left) {
-    Put(*surface,
-        {changed.left * k, changed.top * k, (changed.right - changed.left) * k, (changed.bottom - changed.top) * k});
+    fPresented.Add(RECT{0, 0, surface->w, surface->h});
+  } else {
+    for (const RECT& part : changed.Rects()) {
+      const RECT scaled{part.left * k, part.top * k, part.right * k, part.bottom * k};
+      Put(*surface, {scaled.left, scaled.top, scaled.right - scaled.left, scaled.bottom - scaled.top});
+      fPresented.Add(scaled);
+    }
   }
-  fOverlayDrawn = overlay;
+  fOverlayShown = overlay;
   fRepaintAll = false;
   fLastSurface = surface;
   fLastPlace = r;

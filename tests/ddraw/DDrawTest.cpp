@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,17 @@ class DDrawTest : public testing::Test {
     TComPtr<IDirectDrawSurface7> s;
     EXPECT_EQ(DD->CreateSurface(&desc, s.Put(), nullptr), DD_OK);
     return s;
+  }
+
+  // The primary surface in normal cooperative level: a blit onto it presents.
+  TComPtr<IDirectDrawSurface7> WindowedPrimary() {
+    EXPECT_EQ(DD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC2 desc;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    TComPtr<IDirectDrawSurface7> primary;
+    EXPECT_EQ(DD->CreateSurface(&desc, primary.Put(), nullptr), DD_OK);
+    return primary;
   }
 
   static void Fill(IDirectDrawSurface7* s, DWORD value, RECT r) {
@@ -221,6 +235,19 @@ struct TForcedLoop {
   ddraw::TKeyedLoop Previous;
 };
 
+// Runs `check` with each keyed loop in use; a loop the processor lacks fails, the others still run.
+void OnEveryKeyedLoop(const std::function<void()>& check) {
+  for (ddraw::TKeyedLoop loop : {ddraw::TKeyedLoop::Avx2, ddraw::TKeyedLoop::Sse2, ddraw::TKeyedLoop::Plain}) {
+    SCOPED_TRACE("loop " + std::to_string(static_cast<int>(loop)));
+    if (!ddraw::HasKeyedLoop(loop)) {
+      ADD_FAILURE() << "this processor lacks the loop; the others are still checked";
+      continue;
+    }
+    TForcedLoop forced(loop);
+    check();
+  }
+}
+
 TEST_F(DDrawTest, ACopyWithinOneSurfaceReadsTheSourceAsItWasOnEveryLoop) {
   // The blit of a surface onto itself must equal the same blit from an
   // untouched copy of it, keyed or not, on every pixel size and loop.
@@ -250,13 +277,7 @@ TEST_F(DDrawTest, ACopyWithinOneSurfaceReadsTheSourceAsItWasOnEveryLoop) {
   };
   const DWORD keys[] = {0x800080, 0xF81F, 0x42};  // by pixel size, below
   const int sizes[] = {32, 16, 8};
-  for (ddraw::TKeyedLoop loop : {ddraw::TKeyedLoop::Avx2, ddraw::TKeyedLoop::Sse2, ddraw::TKeyedLoop::Plain}) {
-    SCOPED_TRACE("loop " + std::to_string(static_cast<int>(loop)));
-    if (!ddraw::HasKeyedLoop(loop)) {
-      ADD_FAILURE() << "this processor lacks the loop; the others are still checked";
-      continue;
-    }
-    TForcedLoop forced(loop);
+  OnEveryKeyedLoop([&] {
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(std::to_string(sizes[i]) + " bits");
       for (const auto& c : cases) {
@@ -289,7 +310,7 @@ TEST_F(DDrawTest, ACopyWithinOneSurfaceReadsTheSourceAsItWasOnEveryLoop) {
         }
       }
     }
-  }
+  });
 }
 
 TEST_F(DDrawTest, ClippingAHugeRectangleKeepsItsProportions) {
@@ -347,12 +368,8 @@ TEST_F(DDrawTest, LostSurfacesRefuseWorkUntilRestored) {
 }
 
 TEST_F(DDrawTest, PrimaryBltPresentsAndFlipChainsSwap) {
-  ASSERT_EQ(DD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 desc;
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  TComPtr<IDirectDrawSurface7> primary;
-  ASSERT_EQ(DD->CreateSurface(&desc, primary.Put(), nullptr), DD_OK);
+  TComPtr<IDirectDrawSurface7> primary = WindowedPrimary();
+  ASSERT_TRUE(primary);
   auto back = Offscreen(800, 600);
   Fill(back, 0x123456, {10, 20, 11, 21});
   RECT window{100, 100, 500, 400};
@@ -363,7 +380,8 @@ TEST_F(DDrawTest, PrimaryBltPresentsAndFlipChainsSwap) {
   EXPECT_EQ(Display.FramePixel(10, 20), 0x123456u);
   EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_NOTFLIPPABLE);
 
-  HWND window1 = reinterpret_cast<HWND>(&desc);
+  int windowSlot = 0;
+  HWND window1 = reinterpret_cast<HWND>(&windowSlot);
   ASSERT_EQ(DD->SetCooperativeLevel(window1, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE), DD_OK);
   DDSURFACEDESC2 chain;
   chain.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
@@ -385,13 +403,190 @@ TEST_F(DDrawTest, PrimaryBltPresentsAndFlipChainsSwap) {
   EXPECT_EQ(At(buffer, 0, 0), 0u);
 }
 
+// The game's flip, a keyed copy of the scene onto the back surface and the back
+// blitted onto the primary, on every keyed loop: each present after the first
+// tells where its frame differs from the one before, and no more than that.
+TEST_F(DDrawTest, APresentTellsWhereItsFrameChangedSinceTheLastOne) {
+  constexpr DWORD kKey = 0x800080;
+  OnEveryKeyedLoop([&] {
+    TComPtr<IDirectDrawSurface7> primary = WindowedPrimary();
+    ASSERT_TRUE(primary);
+    auto back = Offscreen(800, 600);
+    auto scene = Offscreen(800, 600);
+    Paint(scene, kKey);
+    DDCOLORKEY key{kKey, kKey};
+    ASSERT_EQ(scene->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    std::vector<std::uint32_t> before;
+    RECT screen{0, 0, 800, 600};
+    auto flip = [&] {
+      before = Display.Frame;
+      ASSERT_EQ(back->BltFast(0, 0, scene, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+      ASSERT_EQ(primary->Blt(&screen, back, &screen, DDBLT_WAIT, nullptr), DD_OK);
+    };
+    // Every pixel that differs from the frame before lies in what the present told.
+    auto toldAll = [&] {
+      int missed = 0;
+      for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+          const std::size_t at = static_cast<std::size_t>(y) * 800 + x;
+          if (before[at] != Display.Frame[at]) missed += !Display.FrameChanges.Touches(RECT{x, y, x + 1, y + 1});
+        }
+      }
+      return missed;
+    };
+    auto told = [&] {
+      long long area = 0;
+      for (const RECT& r : Display.FrameChanges.Rects()) area += gdi::Area(r);
+      return area;
+    };
+
+    flip();
+    EXPECT_FALSE(Display.FrameChangesKnown) << "the first present follows nothing";
+    flip();
+    ASSERT_TRUE(Display.FrameChangesKnown);
+    EXPECT_TRUE(Display.FrameChanges.Empty()) << "the same scene again changes nothing";
+
+    // Two cells far apart and a line of text; the key colour within them keeps what the back had.
+    Fill(scene, 0x00FF00, {50, 60, 85, 95});
+    Fill(scene, kKey, {60, 70, 70, 80});
+    Fill(scene, 0x0000FF, {715, 445, 750, 480});
+    Fill(scene, 0xC0C0C0, {50, 490, 200, 506});
+    flip();
+    ASSERT_TRUE(Display.FrameChangesKnown);
+    EXPECT_EQ(toldAll(), 0);
+    EXPECT_LT(told(), 3 * (35 * 35 * 2 + 150 * 16)) << "far more than the cells and the text";
+
+    // Drawing on the back between flips counts too: a fill, and a device context anywhere.
+    Fill(back, 0x123456, {400, 300, 401, 301});
+    before = Display.Frame;
+    ASSERT_EQ(primary->Blt(&screen, back, &screen, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(toldAll(), 0);
+    HDC dc = nullptr;
+    ASSERT_EQ(back->GetDC(&dc), DD_OK);
+    SetPixel(dc, 700, 20, RGB(1, 2, 3));
+    ASSERT_EQ(back->ReleaseDC(dc), DD_OK);
+    flip();
+    EXPECT_EQ(toldAll(), 0);
+
+    // Another surface presented in between: the back's changes no longer count from the screen.
+    auto other = Offscreen(800, 600);
+    ASSERT_EQ(primary->Blt(&screen, other, &screen, DDBLT_WAIT, nullptr), DD_OK);
+    flip();
+    EXPECT_FALSE(Display.FrameChangesKnown);
+  });
+}
+
+// The board's tiles are blitted onto the scene and the scene's keyed copy onto
+// the back surface at every flip, and a copy made again copies only where
+// either surface was drawn on since the last one: by a blit, a fill, a device
+// context, a lock, or many scattered pixels. After each flip the scene and the
+// back hold what copies of the whole would give.
+TEST_F(DDrawTest, ARepeatedKeyedCopyGivesWhatACopyOfTheWholeGives) {
+  constexpr DWORD kKey = 0x800080;
+  constexpr int kW = 64;
+  constexpr int kH = 48;
+  auto scene = Offscreen(kW, kH);
+  auto back = Offscreen(kW, kH);
+  // Two tiles, blitted in turn onto two cells of the scene.
+  auto tiles = std::vector{Offscreen(8, 8), Offscreen(8, 8)};
+  Fill(tiles[0], 0x00C000, {0, 0, 8, 8});
+  Fill(tiles[1], 0xC0C0C0, {0, 0, 8, 8});
+  const RECT cells[] = {{8, 8, 16, 16}, {20, 30, 28, 38}};
+  DDCOLORKEY key{kKey, kKey};
+  ASSERT_EQ(scene->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+  std::vector<std::uint32_t> sceneModel(kW * kH, 0);
+  std::vector<std::uint32_t> backModel(kW * kH, 0);
+  std::uint32_t tileColours[] = {0x00C000, 0xC0C0C0};
+  auto put = [](std::vector<std::uint32_t>& model, const RECT& r, std::uint32_t v) {
+    for (LONG y = r.top; y < r.bottom; ++y) std::fill_n(model.begin() + y * kW + r.left, r.right - r.left, v);
+  };
+  // Read through a device context, which draws nothing: a lock would count as drawing.
+  auto shown = [&](IDirectDrawSurface7* s) {
+    HDC dc = nullptr;
+    EXPECT_EQ(s->GetDC(&dc), DD_OK);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) pixels.push_back(gdi::ColorToPixel(GetPixel(dc, x, y), 32, nullptr));
+    }
+    EXPECT_EQ(s->ReleaseDC(dc), DD_OK);
+    return pixels;
+  };
+  std::mt19937 random(3);
+  auto someRect = [&] {
+    const LONG x = static_cast<LONG>(random() % (kW - 1));
+    const LONG y = static_cast<LONG>(random() % (kH - 1));
+    return RECT{x, y, x + 1 + static_cast<LONG>(random() % std::min<LONG>(12, kW - x - 1)),
+                y + 1 + static_cast<LONG>(random() % std::min<LONG>(12, kH - y - 1))};
+  };
+  auto someColour = [&] { return random() % 3 == 0 ? kKey : static_cast<std::uint32_t>(random() & 0xFFFFFF); };
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const RECT r = someRect();
+    const std::uint32_t colour = someColour();
+    switch (step % 7) {
+      case 0:
+        Fill(scene, colour, r);
+        put(sceneModel, r, colour);
+        break;
+      case 1:
+        Fill(back, colour, r);
+        put(backModel, r, colour);
+        break;
+      case 2:
+        // A tile drawn on anew.
+        Fill(tiles[step % 2], colour, {0, 0, 8, 8});
+        tileColours[step % 2] = colour;
+        break;
+      case 3: {
+        IDirectDrawSurface7* target = random() % 2 == 0 ? scene.Get() : back.Get();
+        HDC dc = nullptr;
+        ASSERT_EQ(target->GetDC(&dc), DD_OK);
+        SetPixel(dc, r.left, r.top, RGB(colour >> 16, colour >> 8, colour));
+        ASSERT_EQ(target->ReleaseDC(dc), DD_OK);
+        put(target == scene.Get() ? sceneModel : backModel, {r.left, r.top, r.left + 1, r.top + 1}, colour);
+        break;
+      }
+      case 4: {
+        IDirectDrawSurface7* target = random() % 2 == 0 ? scene.Get() : back.Get();
+        DDSURFACEDESC2 desc;
+        ASSERT_EQ(target->Lock(&r, &desc, 0, nullptr), DD_OK);
+        std::memcpy(desc.lpSurface, &colour, 4);
+        ASSERT_EQ(target->Unlock(nullptr), DD_OK);
+        put(target == scene.Get() ? sceneModel : backModel, {r.left, r.top, r.left + 1, r.top + 1}, colour);
+        break;
+      }
+      case 5:
+        // Single pixels all over.
+        for (int n = 0; n < 300; ++n) {
+          const RECT dot{static_cast<LONG>(random() % kW), static_cast<LONG>(random() % kH), 0, 0};
+          const RECT pixel{dot.left, dot.top, dot.left + 1, dot.top + 1};
+          const std::uint32_t v = someColour();
+          Fill(scene, v, pixel);
+          put(sceneModel, pixel, v);
+        }
+        break;
+      default: break;  // nothing drawn: the copies change nothing
+    }
+    // The board: the same tiles onto the same cells, and once in a while the other way round.
+    for (std::size_t cell = 0; cell < 2; ++cell) {
+      const std::size_t which = (cell + static_cast<std::size_t>(step / 50)) % 2;
+      const RECT& at = cells[cell];
+      ASSERT_EQ(scene->BltFast(static_cast<DWORD>(at.left), static_cast<DWORD>(at.top), tiles[which], nullptr, 0),
+                DD_OK);
+      put(sceneModel, at, tileColours[which]);
+    }
+    ASSERT_EQ(back->BltFast(0, 0, scene, nullptr, DDBLTFAST_SRCCOLORKEY), DD_OK);
+    for (std::size_t i = 0; i < backModel.size(); ++i) {
+      if (sceneModel[i] != kKey) backModel[i] = sceneModel[i];
+    }
+    ASSERT_EQ(shown(scene), sceneModel);
+    ASSERT_EQ(shown(back), backModel);
+  }
+}
+
 TEST_F(DDrawTest, SixteenAndEightBitFramesArePresentedAsXrgb) {
-  ASSERT_EQ(DD->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-  DDSURFACEDESC2 desc;
-  desc.dwFlags = DDSD_CAPS;
-  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-  TComPtr<IDirectDrawSurface7> primary;
-  ASSERT_EQ(DD->CreateSurface(&desc, primary.Put(), nullptr), DD_OK);
+  TComPtr<IDirectDrawSurface7> primary = WindowedPrimary();
+  ASSERT_TRUE(primary);
   auto s16 = Offscreen(2, 1, 16);
   Fill(s16, 0xF800, {0, 0, 1, 1});
   ASSERT_EQ(primary->Blt(nullptr, s16, nullptr, 0, nullptr), DD_OK);
