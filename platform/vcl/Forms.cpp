@@ -35,7 +35,9 @@ TControl* NextInOrder(const std::vector<TControl*>& order, const TControl* from,
   return order[forward ? (current + 1) % order.size() : (current + order.size() - 1) % order.size()];
 }
 
+// The default button under `control` (none under no control).
 TButton* FindDefault(const TControl* control) {
+  if (control == nullptr) return nullptr;
   for (TControl* child : control->Controls()) {
     if (auto* button = dynamic_cast<TButton*>(child); button != nullptr && button->Default && button->CanFocus()) {
       return button;
@@ -137,7 +139,7 @@ bool TForm::DialogKey(TControl& control, WORD key, TShiftState shift) {
       return true;
     }
     case VK_RETURN: {
-      TButton* button = control.Parent() != nullptr ? FindDefault(control.Parent()) : nullptr;
+      TButton* button = FindDefault(control.Parent());
       if (button == nullptr) return false;
       button->Click();
       return true;
