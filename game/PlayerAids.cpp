@@ -18,8 +18,20 @@ constexpr LONG kBoardMiddle = kBoardTop + kBoardRows / 2 * kTileEdge;
 constexpr int kHintsGap = 10;  // pixels between the menu and the lines under it
 constexpr int kLineStep = 22;  // pixels from one line under the menu to the next
 
-// Ready and Paused stand over the top rows, clear of the serpent's start.
-constexpr RECT kTopArea{kBoardLeft, kBoardTop, kBoardRight, kBoardTop + 4 * kTileEdge};
+// Ready and Paused stand over the top rows, clear of the serpent's start, or
+// over the bottom rows when food lies under the top ones.
+constexpr int kPanelRows = 4;
+constexpr RECT kTopArea{kBoardLeft, kBoardTop, kBoardRight, kBoardTop + kPanelRows* kTileEdge};
+constexpr RECT kBottomArea{kBoardLeft, kBoardBottom - kPanelRows* kTileEdge, kBoardRight, kBoardBottom};
+
+RECT PanelArea(const TBoardGrid& board) {
+  for (int row = 0; row < kPanelRows; ++row) {
+    for (const std::int32_t cell : board[static_cast<std::size_t>(row)]) {
+      if (cell == kCellFood || cell == kCellBonus) return kBottomArea;
+    }
+  }
+  return kTopArea;
+}
 
 // A key's name as the overlays show it.
 std::string ShownKeyName(const TKeyBindings& keys, int key) {
@@ -217,12 +229,15 @@ void TMainForm::RefreshOverlays() {
              {steer.empty() ? "+UP +LEFT +DOWN +RIGHT in the console steer" : steer + "  steer",
               "the first turn, any way, starts the game",
               "eat the apples; the golden egg is worth more the sooner it is eaten"},
-             kTopArea};
+             PanelArea(Board)};
     arrow = TOverlayArrow{CellRect({kStartCol, kStartRow}), iDirection};
   } else if (bPlaying && !menuShown && Clock->Enabled() && Clock->Held()) {
-    panel = {TOverlayKind::Paused, "Paused", {"the game goes on when the console closes"}, kTopArea};
+    panel = {TOverlayKind::Paused, "Paused", {"the game goes on when the console closes"}, PanelArea(Board)};
   } else if (bPlaying && !menuShown && !Clock->Enabled()) {
-    panel = {TOverlayKind::Paused, "Paused", {KeyLine(keys, {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})}, kTopArea};
+    panel = {TOverlayKind::Paused,
+             "Paused",
+             {KeyLine(keys, {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})},
+             PanelArea(Board)};
   }
   // Lines without a key to name are left out.
   std::erase(panel.Lines, std::string());

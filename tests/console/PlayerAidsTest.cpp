@@ -2,6 +2,8 @@
 // picture with the session's best scores, and HELP from the table of command words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "console/CommandTable.h"
 #include "console/KeyComs.h"
 #include "game/MainForm.h"
@@ -294,6 +296,35 @@ TEST_F(PlayerAidsTest, OverlaysFollowTheGameAndNameTheBoundKeys) {
   Run("SHOW_MENU");
   Run("PAUSE");
   EXPECT_EQ(form->Overlays.Panel().Lines, std::vector<std::string>{"F5  menu"});
+}
+
+TEST_F(PlayerAidsTest, ReadyAndPausedStandClearOfTheFood) {
+  Run("SVREADYSTART 1");
+  Run("NEW_GAME");
+  Run("SHOW_MENU");
+  // Only the placed food on an open board: the top four rows, 60 to 200, or the bottom four, 340 to 480.
+  struct TCase {
+    TCell Food;
+    std::int32_t Kind;
+    LONG Top;
+  };
+  for (const TCase c : {TCase{{5, 0}, kCellFood, 340}, TCase{{19, 3}, kCellFood, 340}, TCase{{0, 4}, kCellFood, 60},
+                        TCase{{9, 11}, kCellFood, 60}, TCase{{2, 2}, kCellBonus, 340}}) {
+    SCOPED_TRACE(testing::Message() << "col " << c.Food.Col << " row " << c.Food.Row);
+    for (auto& row : form->Board) {
+      std::replace(row.begin(), row.end(), kCellFood, kCellFloor);
+      std::replace(row.begin(), row.end(), kCellBonus, kCellFloor);
+    }
+    form->Board[c.Food.Row][c.Food.Col] = c.Kind;
+    form->RefreshOverlays();
+    EXPECT_EQ(form->Overlays.Panel().Kind, TOverlayKind::Ready);
+    EXPECT_EQ(form->Overlays.Panel().Area.top, c.Top);
+    EXPECT_EQ(form->Overlays.Panel().Area.bottom, c.Top + 140);
+  }
+  Run("+UP");
+  Run("PAUSE");
+  EXPECT_EQ(form->Overlays.Panel().Kind, TOverlayKind::Paused);
+  EXPECT_EQ(form->Overlays.Panel().Area.top, 340) << "the egg at row 2 is still there";
 }
 
 TEST_F(PlayerAidsTest, AControllersFourWaysAreNamedAsOneSet) {

@@ -50,6 +50,12 @@ constexpr std::uint32_t kTitle = 0xFFD66E;
 constexpr std::uint32_t kOverTitle = 0xFF7860;
 constexpr std::uint32_t kMark = 0xFF3020;
 
+// Ready or Paused: the title over the top rows of the board, or over the bottom ones when food lies up there.
+bool PanelUp(const e2e::TShot& s) {
+  const TPictureIn p(s);
+  return p.Fits() && (p.CountNear(250, 60, 550, 200, kTitle) > 40 || p.CountNear(250, 340, 550, 480, kTitle) > 40);
+}
+
 class PlayerAidsE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,24 +139,18 @@ TEST_F(PlayerAidsE2E, OverlaysShowOverThePictureAtEveryWindowSize) {
     ASSERT_TRUE(menu) << "no key hints under the menu";
     Save(*menu, "hints-" + tag);
 
-    // Ready and Paused have their title over the top rows of the board.
-    const auto panelUp = [](const e2e::TShot& s) {
-      const TPictureIn p(s);
-      return p.Fits() && p.CountNear(250, 60, 550, 200, kTitle) > 40;
-    };
-
     // New Game by its letter (the button holds the keys): the game waits under "Ready".
     game->Key("n");
-    auto ready = ShotWhen(panelUp);
+    auto ready = ShotWhen(PanelUp);
     ASSERT_TRUE(ready) << "no Ready panel";
     Save(*ready, "ready-" + tag);
 
     // The first turn starts it, PAUSE stops it.
     game->Key("Left");
-    auto running = ShotWhen([&](const e2e::TShot& s) { return !panelUp(s); });
+    auto running = ShotWhen([&](const e2e::TShot& s) { return !PanelUp(s); });
     ASSERT_TRUE(running) << "the Ready panel stayed";
     game->Key("p");
-    auto paused = ShotWhen(panelUp);
+    auto paused = ShotWhen(PanelUp);
     ASSERT_TRUE(paused) << "no Paused panel";
     Save(*paused, "paused-" + tag);
 
@@ -172,7 +172,7 @@ TEST_F(PlayerAidsE2E, OverlaysShowOverThePictureAtEveryWindowSize) {
 TEST_F(PlayerAidsE2E, ANewGameOnRoomsWaitsForTheFirstKey) {
   // Level 10: without the wait the wall four cells to the left is 0.16 s away.
   Start({"+SZMAZENAME", "Rooms.maz", "+LEVEL", "10", "+NEW_GAME", "+SHOW_MENU", "+SVSHOWMOVES", "1"}, "svShowMoves: 1");
-  auto first = ShotWhen([](const e2e::TShot& s) { return TPictureIn(s).CountNear(250, 60, 550, 200, kTitle) > 40; });
+  auto first = ShotWhen(PanelUp);
   ASSERT_TRUE(first) << "no Ready panel";
   const std::vector<std::uint32_t> start = Board(*first);
   // Well beyond the time the serpent would need to reach the wall: still where it began.
