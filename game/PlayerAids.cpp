@@ -19,13 +19,16 @@ constexpr int kHintsGap = 10;  // pixels between the menu and the lines under it
 constexpr int kLineStep = 22;  // pixels from one line under the menu to the next
 
 // Ready and Paused stand over the top rows, clear of the serpent's start, or
-// over the bottom rows when food lies under the top ones.
-constexpr int kPanelRows = 4;
-constexpr RECT kTopArea{kBoardLeft, kBoardTop, kBoardRight, kBoardTop + kPanelRows* kTileEdge};
-constexpr RECT kBottomArea{kBoardLeft, kBoardBottom - kPanelRows* kTileEdge, kBoardRight, kBoardBottom};
+// over the bottom rows when food lies under the top ones and the console,
+// which opens over the bottom, is not up.
+constexpr LONG kPanelRows = 4;
+constexpr LONG kPanelHeight = kPanelRows * kTileEdge;
+constexpr RECT kTopArea{kBoardLeft, kBoardTop, kBoardRight, kBoardTop + kPanelHeight};
+constexpr RECT kBottomArea{kBoardLeft, kBoardBottom - kPanelHeight, kBoardRight, kBoardBottom};
 
-RECT PanelArea(const TBoardGrid& board) {
-  for (int row = 0; row < kPanelRows; ++row) {
+RECT PanelArea(const TBoardGrid& board, bool consoleShown) {
+  if (consoleShown) return kTopArea;
+  for (LONG row = 0; row < kPanelRows; ++row) {
     for (const std::int32_t cell : board[static_cast<std::size_t>(row)]) {
       if (cell == kCellFood || cell == kCellBonus) return kBottomArea;
     }
@@ -229,15 +232,18 @@ void TMainForm::RefreshOverlays() {
              {steer.empty() ? "+UP +LEFT +DOWN +RIGHT in the console steer" : steer + "  steer",
               "the first turn, any way, starts the game",
               "eat the apples; the golden egg is worth more the sooner it is eaten"},
-             PanelArea(Board)};
+             PanelArea(Board, Console_P->Visible())};
     arrow = TOverlayArrow{CellRect({kStartCol, kStartRow}), iDirection};
   } else if (bPlaying && !menuShown && Clock->Enabled() && Clock->Held()) {
-    panel = {TOverlayKind::Paused, "Paused", {"the game goes on when the console closes"}, PanelArea(Board)};
+    panel = {TOverlayKind::Paused,
+             "Paused",
+             {"the game goes on when the console closes"},
+             PanelArea(Board, Console_P->Visible())};
   } else if (bPlaying && !menuShown && !Clock->Enabled()) {
     panel = {TOverlayKind::Paused,
              "Paused",
              {KeyLine(keys, {{"PAUSE", "resume"}, {"SHOW_MENU", "menu"}})},
-             PanelArea(Board)};
+             PanelArea(Board, Console_P->Visible())};
   }
   // Lines without a key to name are left out.
   std::erase(panel.Lines, std::string());

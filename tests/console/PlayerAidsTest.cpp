@@ -325,6 +325,18 @@ TEST_F(PlayerAidsTest, ReadyAndPausedStandClearOfTheFood) {
   Run("PAUSE");
   EXPECT_EQ(form->Overlays.Panel().Kind, TOverlayKind::Paused);
   EXPECT_EQ(form->Overlays.Panel().Area.top, 340) << "the egg at row 2 is still there";
+
+  // The console opens over the bottom rows: while it is up the panel stands up top.
+  form->OpenConsole();
+  EXPECT_EQ(form->Overlays.Panel().Kind, TOverlayKind::Paused);
+  EXPECT_EQ(form->Overlays.Panel().Area.top, 60);
+  form->CloseConsole();
+  EXPECT_EQ(form->Overlays.Panel().Area.top, 340);
+  Run("SVCONSOLEFOCUS 1");
+  Run("PAUSE");
+  form->OpenConsole();
+  EXPECT_EQ(form->Overlays.Panel().Lines, std::vector<std::string>{"the game goes on when the console closes"});
+  EXPECT_EQ(form->Overlays.Panel().Area.top, 60);
 }
 
 TEST_F(PlayerAidsTest, AControllersFourWaysAreNamedAsOneSet) {
